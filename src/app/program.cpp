@@ -1,0 +1,54 @@
+// program.cpp -- the one start-up sequence and frame loop, on whichever backend it is given.
+#include "app/program.h"
+
+namespace {
+
+// 1000 / 60 truncated: the loop runs at most 62.5 frames a second.
+constexpr int32_t kTimerPeriodMs = 1000 / 60;
+
+DisplayRequest RequestFor(int32_t answer) {
+  DisplayRequest request;
+  request.depth = answer == Answer::Yes ? 32 : 0;
+  return request;
+}
+
+}  // namespace
+
+std::unique_ptr<Game> StartUp(Platform& platform, Random& random, int& exitCode) {
+  exitCode = 0;
+  auto game = std::make_unique<Game>();
+
+  Restore(game->levelTable);              // the level table's read position
+  platform.shell.SetTitle(kTitle);        // caption of the question and of the window
+  const int32_t answer = platform.shell.Ask(kQuestion);
+  if (answer == Answer::Cancel) return nullptr;  // no display is ever shown
+  if (!platform.shell.OpenDisplay(RequestFor(answer))) {
+    exitCode = 1;
+    return nullptr;
+  }
+  if (answer == Answer::Yes) platform.shell.HidePointer();
+  platform.clock.StartTimer(kTimerPeriodMs);
+  game->grid = BuildGrid(game->levelTable, random);  // resets the read position first
+  StartCounting(game->counter, platform.clock);
+  return game;
+}
+
+bool RunFrame(Game& game, Platform& platform) {
+  platform.shell.Present(game.canvas);
+  game.canvas.Clear();  // after presenting: the first frame keeps what start-up drew
+  platform.clock.WaitTick();
+  CountFrame(game.counter, platform.clock);
+
+  // Escape first; the close request is read only when Escape was not hit.
+  if (platform.input.KeyHit(Keys::Escape)) return false;
+  return !platform.input.CloseRequested();
+}
+
+int RunProgram(Platform& platform, Random& random) {
+  int exitCode = 0;
+  std::unique_ptr<Game> game = StartUp(platform, random, exitCode);
+  if (!game) return exitCode;
+  while (RunFrame(*game, platform)) {
+  }
+  return 0;
+}

@@ -1,0 +1,108 @@
+// headless.cpp -- the scripted test backend.
+#include "platform/headless/headless.h"
+
+int32_t HeadlessPlatform::Ask(const char* question) {
+  askedQuestion = question;
+  return answer;
+}
+
+bool HeadlessPlatform::OpenDisplay(const DisplayRequest& request) {
+  displayRequest = request;
+  displayOpened = displayAvailable;
+  // A full-screen display opens with the pointer in its middle.
+  if (displayOpened && request.depth != 0) pending_.push_back({HeadlessEvent::Kind::PointerMove, 0, 160, 120});
+  return displayOpened;
+}
+
+void HeadlessPlatform::Present(const Canvas& canvas) {
+  ++presents;
+  lastPresented.assign(canvas.Pixels(), canvas.Pixels() + Canvas::kWidth * Canvas::kHeight);
+}
+
+void HeadlessPlatform::Deliver(int32_t tick) {
+  auto it = script_.find(tick);
+  if (it == script_.end()) return;
+  pending_.insert(pending_.end(), it->second.begin(), it->second.end());
+  script_.erase(it);
+}
+
+void HeadlessPlatform::ProcessEvents() {
+  if (!delivered0_) {
+    delivered0_ = true;
+    Deliver(0);
+  }
+  while (!pending_.empty()) {
+    const HeadlessEvent event = pending_.front();
+    pending_.pop_front();
+    switch (event.kind) {
+      case HeadlessEvent::Kind::KeyDown:
+        if (held_.insert(event.key).second) hits_.insert(event.key);
+        break;
+      case HeadlessEvent::Kind::KeyUp:
+        held_.erase(event.key);
+        break;
+      case HeadlessEvent::Kind::PointerMove:
+        pointerX_ = event.x;
+        pointerY_ = event.y;
+        break;
+      case HeadlessEvent::Kind::Close:
+        closeRequested_ = true;
+        break;
+      case HeadlessEvent::Kind::FocusChange:
+        held_.clear();
+        hits_.clear();
+        break;
+    }
+  }
+}
+
+bool HeadlessPlatform::KeyHeld(int32_t key) {
+  ProcessEvents();
+  return held_.count(key) != 0;
+}
+
+bool HeadlessPlatform::KeyHit(int32_t key) {
+  ProcessEvents();
+  return hits_.erase(key) != 0;
+}
+
+bool HeadlessPlatform::CloseRequested() {
+  ProcessEvents();
+  const bool requested = closeRequested_;
+  closeRequested_ = false;
+  return requested;
+}
+
+int32_t HeadlessPlatform::PointerX() {
+  ProcessEvents();
+  return pointerX_;
+}
+
+int32_t HeadlessPlatform::PointerY() {
+  ProcessEvents();
+  return pointerY_;
+}
+
+void HeadlessPlatform::WarpPointer(int32_t x, int32_t y) {
+  warps.push_back(x);
+  warps.push_back(y);
+  // The window system reports the warp as an ordinary movement, read later.
+  pending_.push_back({HeadlessEvent::Kind::PointerMove, 0, x, y});
+}
+
+void HeadlessPlatform::StartTimer(int32_t periodMs) {
+  timerPeriod = periodMs;
+  timerStart_ = now_;
+  ticksConsumed_ = 0;
+}
+
+void HeadlessPlatform::WaitTick() {
+  const int32_t due = timerPeriod > 0 ? (now_ - timerStart_) / timerPeriod : 0;
+  // No tick since the previous wait: sleep until the next one.
+  if (due <= ticksConsumed_) now_ = timerStart_ + (ticksConsumed_ + 1) * timerPeriod;
+  const int32_t reached = timerPeriod > 0 ? (now_ - timerStart_) / timerPeriod : ticksConsumed_ + 1;
+  for (int32_t tick = ticksConsumed_ + 1; tick <= reached; ++tick) Deliver(tick);
+  ticksConsumed_ = reached;
+  ticksElapsed = reached;
+  ProcessEvents();
+}

@@ -1,0 +1,95 @@
+// headless.h -- the test backend: scripted question and input, a virtual clock, no window.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/platform.h"
+
+// One window-system event of the script.
+struct HeadlessEvent {
+  enum class Kind { KeyDown, KeyUp, PointerMove, Close, FocusChange };
+  Kind kind;
+  int32_t key = 0;  // KeyDown, KeyUp
+  int32_t x = 0;    // PointerMove, in display coordinates
+  int32_t y = 0;
+};
+
+// Frame k of the loop sees the events scheduled for tick k; tick 0 events are
+// pending before start-up. Events become state only when an input query or the
+// timer wait processes them, as on a real window system.
+class HeadlessPlatform : public Shell, public Input, public Clock {
+ public:
+  HeadlessPlatform() = default;
+
+  Platform platform() { return Platform{*this, *this, *this}; }
+
+  // Script.
+  int32_t answer = Answer::No;
+  bool displayAvailable = true;
+  void At(int32_t tick, HeadlessEvent event) { script_[tick].push_back(event); }
+  void KeyDownAt(int32_t tick, int32_t key) { At(tick, {HeadlessEvent::Kind::KeyDown, key}); }
+  void KeyUpAt(int32_t tick, int32_t key) { At(tick, {HeadlessEvent::Kind::KeyUp, key}); }
+  void PointerAt(int32_t tick, int32_t x, int32_t y) {
+    At(tick, {HeadlessEvent::Kind::PointerMove, 0, x, y});
+  }
+  void CloseAt(int32_t tick) { At(tick, {HeadlessEvent::Kind::Close}); }
+  void FocusChangeAt(int32_t tick) { At(tick, {HeadlessEvent::Kind::FocusChange}); }
+  // A key already down when the program starts: held, but never pressed.
+  void HeldBeforeStart(int32_t key) { held_.insert(key); }
+
+  // What the program did.
+  const char* title = nullptr;
+  const char* askedQuestion = nullptr;
+  bool displayOpened = false;
+  DisplayRequest displayRequest;
+  bool pointerHidden = false;
+  int32_t presents = 0;
+  int32_t timerPeriod = 0;
+  int32_t ticksElapsed = 0;  // ticks of the timer since it started
+  std::vector<Rgba> lastPresented;  // the back buffer as last presented
+  std::vector<int32_t> warps;       // x, y pairs in order
+
+  // Shell
+  void SetTitle(const char* text) override { title = text; }
+  int32_t Ask(const char* question) override;
+  bool OpenDisplay(const DisplayRequest& request) override;
+  void HidePointer() override { pointerHidden = true; }
+  void Present(const Canvas& canvas) override;
+
+  // Input
+  bool KeyHeld(int32_t key) override;
+  bool KeyHit(int32_t key) override;
+  bool CloseRequested() override;
+  int32_t PointerX() override;
+  int32_t PointerY() override;
+  void WarpPointer(int32_t x, int32_t y) override;
+
+  // Clock
+  int32_t Millis() override { return now_; }
+  void StartTimer(int32_t periodMs) override;
+  void WaitTick() override;
+
+  // Moves the virtual clock on, as slow frame work would.
+  void Spend(int32_t ms) { now_ += ms; }
+
+ private:
+  void Deliver(int32_t tick);  // scheduled events of a tick become pending
+  void ProcessEvents();        // pending events become state
+
+  std::map<int32_t, std::vector<HeadlessEvent>> script_;
+  std::deque<HeadlessEvent> pending_;
+  std::set<int32_t> held_;
+  std::set<int32_t> hits_;
+  bool closeRequested_ = false;
+  int32_t pointerX_ = 0;
+  int32_t pointerY_ = 0;
+  int32_t now_ = 5000;  // an arbitrary non-zero start, like a real clock
+  int32_t timerStart_ = 0;
+  int32_t ticksConsumed_ = 0;
+  bool delivered0_ = false;
+};
