@@ -1,6 +1,8 @@
 // program.cpp -- the one start-up sequence and frame loop, on whichever backend it is given.
 #include "app/program.h"
 
+#include "player/player.h"
+
 namespace {
 
 // 1000 / 60 truncated: the loop runs at most 62.5 frames a second.
@@ -34,6 +36,9 @@ std::unique_ptr<Game> StartUp(Platform& platform, Random& random, int& exitCode)
 }
 
 bool RunFrame(Game& game, Platform& platform) {
+  // Movement and mouse look change the viewer before anything is drawn.
+  MoveViewer(game.viewer, game.grid, platform.input);
+  LookAround(game.viewer, game.mouse, platform.input);
   platform.shell.Present(game.canvas);
   game.canvas.Clear();  // after presenting: the first frame keeps what start-up drew
   platform.clock.WaitTick();

@@ -75,12 +75,28 @@ bool HeadlessPlatform::CloseRequested() {
 
 int32_t HeadlessPlatform::PointerX() {
   ProcessEvents();
-  return pointerX_;
+  const int32_t x = pointerX_;
+  CountPointerRead();
+  return x;
 }
 
 int32_t HeadlessPlatform::PointerY() {
   ProcessEvents();
-  return pointerY_;
+  const int32_t y = pointerY_;
+  CountPointerRead();
+  return y;
+}
+
+void HeadlessPlatform::CountPointerRead() {
+  ++pointerReads_;
+  for (auto it = afterReads_.begin(); it != afterReads_.end();) {
+    if (it->first > pointerReads_) {
+      ++it;
+      continue;
+    }
+    pending_.push_back(it->second);
+    it = afterReads_.erase(it);
+  }
 }
 
 void HeadlessPlatform::WarpPointer(int32_t x, int32_t y) {

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -41,6 +42,11 @@ class HeadlessPlatform : public Shell, public Input, public Clock {
   void FocusChangeAt(int32_t tick) { At(tick, {HeadlessEvent::Kind::FocusChange}); }
   // A key already down when the program starts: held, but never pressed.
   void HeldBeforeStart(int32_t key) { held_.insert(key); }
+  // A pointer movement that becomes pending right after `reads` more pointer
+  // reads (PointerX or PointerY): e.g. between the two reads of one delta.
+  void PointerAfterReads(int32_t reads, int32_t x, int32_t y) {
+    afterReads_.push_back({pointerReads_ + reads, {HeadlessEvent::Kind::PointerMove, 0, x, y}});
+  }
 
   // What the program did.
   const char* title = nullptr;
@@ -92,4 +98,7 @@ class HeadlessPlatform : public Shell, public Input, public Clock {
   int32_t timerStart_ = 0;
   int32_t ticksConsumed_ = 0;
   bool delivered0_ = false;
+  void CountPointerRead();  // releases movements due after this read
+  int64_t pointerReads_ = 0;
+  std::vector<std::pair<int64_t, HeadlessEvent>> afterReads_;
 };
