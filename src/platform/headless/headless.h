@@ -43,9 +43,11 @@ class HeadlessPlatform : public Shell, public Input, public Clock {
   // A key already down when the program starts: held, but never pressed.
   void HeldBeforeStart(int32_t key) { held_.insert(key); }
   // A pointer movement that becomes pending right after `reads` more pointer
-  // reads (PointerX or PointerY): e.g. between the two reads of one delta.
+  // reads (PointerX or PointerY), at once for 0: e.g. between the two reads of one delta.
   void PointerAfterReads(int32_t reads, int32_t x, int32_t y) {
-    afterReads_.push_back({pointerReads_ + reads, {HeadlessEvent::Kind::PointerMove, 0, x, y}});
+    const HeadlessEvent move{HeadlessEvent::Kind::PointerMove, 0, x, y};
+    if (reads <= 0) pending_.push_back(move);
+    else afterReads_.push_back({pointerReads_ + reads, move});
   }
 
   // What the program did.
