@@ -27,13 +27,18 @@ class Canvas {
   float ScaleY() const { return scaleY_; }
   Rgba Color() const { return PackRgba(red_, green_, blue_); }
 
-  // Draws frame `frame` of the image with its top-left corner at (x, y); no image draws nothing.
+  // Draws frame `frame` of the image with its top-left corner at (x, y) over w * scaleX by
+  // h * scaleY pixels; no image, a missing frame or an empty or NaN extent draws nothing.
   void DrawImage(const Image* image, float x, float y, int32_t frame = 0);
+  // The same rule evaluated pixel by pixel over the whole buffer, without shortcuts: the
+  // yardstick DrawImage's fast paths are tested against.
+  void DrawImageReference(const Image* image, float x, float y, int32_t frame = 0);
   // Built-in 8 x 16 font, ink pixels only; characters outside 32..127 are skipped.
   void DrawText(float x, float y, std::string_view text);
   // The 12-vertex polygon inscribed in the ellipse with the given bounding box.
   void FillEllipse(float x, float y, float width, float height);
-  // Copies the back-buffer rectangle at (x, y) of the image's size into the frame, then masks it.
+  // Copies the back-buffer rectangle at (x, y) of the image's size into the frame, then masks
+  // it; pixels outside the buffer read as black. Scale and colour play no part.
   void Grab(Image& image, int32_t frame, int32_t x, int32_t y) const;
 
   Rgba Pixel(int32_t x, int32_t y) const { return pixels_[static_cast<size_t>(y * kWidth + x)]; }
