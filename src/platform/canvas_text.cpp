@@ -71,6 +71,7 @@ void Canvas::FillEllipse(float x, float y, float width, float height) {
   const double ry = height * static_cast<double>(scaleY_) / 2.0;
   const double cx = x + rx;
   const double cy = y + ry;
+  if (!(std::isfinite(cx) && std::isfinite(cy) && std::isfinite(rx) && std::isfinite(ry))) return;
   std::array<double, kVertices> vx{}, vy{};
   double minY = cy, maxY = cy;
   for (int32_t i = 0; i < kVertices; ++i) {
