@@ -20,6 +20,7 @@ std::unique_ptr<Game> StartUp(Platform& platform, Random& random, int& exitCode)
   exitCode = 0;
   auto game = std::make_unique<Game>();
 
+  RegisterImages();                       // the four embedded images, by name
   Restore(game->levelTable);              // the level table's read position
   platform.shell.SetTitle(kTitle);        // caption of the question and of the window
   const int32_t answer = platform.shell.Ask(kQuestion);
@@ -30,6 +31,8 @@ std::unique_ptr<Game> StartUp(Platform& platform, Random& random, int& exitCode)
   }
   if (answer == Answer::Yes) platform.shell.HidePointer();
   platform.clock.StartTimer(kTimerPeriodMs);
+  game->atlas = BuildAtlas(game->canvas);  // leaves texture 3 in the back buffer
+  game->floor = LoadFloor();
   game->grid = BuildGrid(game->levelTable, random);  // resets the read position first
   StartCounting(game->counter, platform.clock);
   return game;

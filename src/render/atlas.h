@@ -20,3 +20,15 @@ struct Atlas {
     return entries[static_cast<size_t>(column * kAtlasTiles + tile)].get();
   }
 };
+
+// Registers the four embedded images under "Tile1.png", "Tile2.png", "Tile3.png" and
+// "floor.png", in that order; calling it again changes nothing.
+void RegisterImages();
+
+// Loads the three wall textures and cuts each into 64 one-pixel columns by drawing it at
+// (0, 0) and grabbing; expects the drawing state of start-up and leaves texture 3 in the
+// back buffer.
+Atlas BuildAtlas(Canvas& canvas);
+
+// The floor strip, "floor.png".
+std::unique_ptr<Image> LoadFloor();
