@@ -2,6 +2,8 @@
 #include "app/program.h"
 
 #include "player/player.h"
+#include "render/overlay.h"
+#include "render/view.h"
 
 namespace {
 
@@ -42,6 +44,8 @@ bool RunFrame(Game& game, Platform& platform) {
   // Movement and mouse look change the viewer before anything is drawn.
   MoveViewer(game.viewer, game.grid, platform.input);
   LookAround(game.viewer, game.mouse, platform.input);
+  DrawView(game.viewer, game.grid, game.atlas, game.floor.get(), game.canvas);  // the level seen from the viewer
+  DrawOverlay(game.counter.fps, game.viewer.yaw, platform.input, game.canvas);  // status line and pointer dot
   platform.shell.Present(game.canvas);
   game.canvas.Clear();  // after presenting: the first frame keeps what start-up drew
   platform.clock.WaitTick();
