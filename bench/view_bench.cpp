@@ -1,0 +1,135 @@
+// view_bench.cpp -- time per frame of the view, the overlay and the whole drawing side of a frame.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/program.h"
+#include "platform/headless/headless.h"
+#include "render/overlay.h"
+#include "render/view.h"
+
+namespace {
+
+// The real start-up on the headless backend: level, atlas and floor as the program has them.
+struct Started {
+  HeadlessPlatform headless;
+  Platform platform = headless.platform();
+  Random random{1};
+  std::unique_ptr<Game> game;
+  Started() {
+    headless.PointerAt(0, 160, 120);
+    int exitCode = 0;
+    game = StartUp(platform, random, exitCode);
+  }
+};
+
+struct State {
+  const char* name;
+  float x, y, yaw, horizon;
+};
+
+// A few places: the start; a long view across the open room; nose against the
+// wall at x = 1, where every strip is taller than the screen; tilted far down.
+constexpr State kStates[] = {
+    {"start", 1.5f, 18.5f, 0.0f, 0.0f},
+    {"open_room", 1.5f, 1.5f, 77.0f, 120.0f},
+    {"near_wall_full_height", 1.2f, 10.5f, 212.0f, 120.0f},
+    {"horizon_240", 18.5f, 18.5f, 135.0f, 240.0f},
+};
+
+void Place(Game& game, const State& state) {
+  game.viewer.x = state.x;
+  game.viewer.y = state.y;
+  game.viewer.yaw = state.yaw;
+  game.viewer.horizon = state.horizon;
+}
+
+void BM_View(benchmark::State& bench) {
+  Started run;
+  if (!run.game) return bench.SkipWithError("start-up failed");
+  Game& game = *run.game;
+  Place(game, kStates[bench.range(0)]);
+  bench.SetLabel(kStates[bench.range(0)].name);
+  for (auto _ : bench) {
+    DrawView(game.viewer, game.grid, game.atlas, game.floor.get(), game.canvas);
+    benchmark::DoNotOptimize(game.canvas.Pixels());
+  }
+}
+BENCHMARK(BM_View)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// Only the marching: 161 strips, no drawing.
+void BM_March(benchmark::State& bench) {
+  Started run;
+  if (!run.game) return bench.SkipWithError("start-up failed");
+  Game& game = *run.game;
+  Place(game, kStates[bench.range(0)]);
+  bench.SetLabel(kStates[bench.range(0)].name);
+  for (auto _ : bench) {
+    double heightAngle = game.viewer.yaw - game.viewer.columnsPerDegree / 2.0;
+    for (float column = 0.0f; column <= 320.0f; column += 2.0f) {
+      benchmark::DoNotOptimize(MarchStrip(game.viewer, game.grid, column, heightAngle));
+      heightAngle += game.viewer.columnsPerDegree / 320.0;
+    }
+  }
+}
+BENCHMARK(BM_March)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// Only the canvas work of the view: the same draws, from strips marched beforehand.
+void BM_ViewDraws(benchmark::State& bench) {
+  Started run;
+  if (!run.game) return bench.SkipWithError("start-up failed");
+  Game& game = *run.game;
+  Place(game, kStates[bench.range(0)]);
+  bench.SetLabel(kStates[bench.range(0)].name);
+  std::vector<StripHit> hits;
+  double heightAngle = game.viewer.yaw - game.viewer.columnsPerDegree / 2.0;
+  for (float column = 0.0f; column <= 320.0f; column += 2.0f) {
+    hits.push_back(MarchStrip(game.viewer, game.grid, column, heightAngle));
+    heightAngle += game.viewer.columnsPerDegree / 320.0;
+  }
+  Canvas& canvas = game.canvas;
+  for (auto _ : bench) {
+    float column = 0.0f;
+    for (const StripHit& hit : hits) {
+      canvas.SetScale(1.0f, 1.0f);
+      canvas.SetColor(255, 255, 255);
+      canvas.DrawImage(game.floor.get(), column, game.viewer.horizon + 10.0f, 0);
+      if (hit.wall) {
+        canvas.SetScale(2.0f, hit.scaleY);
+        canvas.SetColor(hit.shade, hit.shade, hit.shade);
+        canvas.DrawImage(game.atlas.At(hit.column, hit.tile), column, hit.top, 0);
+      }
+      column += 2.0f;
+    }
+    benchmark::DoNotOptimize(canvas.Pixels());
+  }
+}
+BENCHMARK(BM_ViewDraws)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void BM_Overlay(benchmark::State& bench) {
+  Started run;
+  if (!run.game) return bench.SkipWithError("start-up failed");
+  Game& game = *run.game;
+  for (auto _ : bench) {
+    DrawOverlay(62, -160.0f, run.platform.input, game.canvas);
+    benchmark::DoNotOptimize(game.canvas.Pixels());
+  }
+}
+BENCHMARK(BM_Overlay)->Unit(benchmark::kMicrosecond);
+
+// The drawing side of one frame at the start position: clear, view, overlay.
+void BM_FrameDrawing(benchmark::State& bench) {
+  Started run;
+  if (!run.game) return bench.SkipWithError("start-up failed");
+  Game& game = *run.game;
+  for (auto _ : bench) {
+    game.canvas.Clear();
+    DrawView(game.viewer, game.grid, game.atlas, game.floor.get(), game.canvas);
+    DrawOverlay(game.counter.fps, game.viewer.yaw, run.platform.input, game.canvas);
+    benchmark::DoNotOptimize(game.canvas.Pixels());
+  }
+}
+BENCHMARK(BM_FrameDrawing)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
