@@ -41,6 +41,13 @@ class Canvas {
   // it; pixels outside the buffer read as black. Scale and colour play no part.
   void Grab(Image& image, int32_t frame, int32_t x, int32_t y) const;
 
+  // Texels mixed for one pixel along one axis of a draw, and the weight of the second.
+  struct Tap {
+    int32_t i0 = 0;
+    int32_t i1 = 0;
+    double f = 0.0;
+  };
+
   Rgba Pixel(int32_t x, int32_t y) const { return pixels_[static_cast<size_t>(y * kWidth + x)]; }
   const Rgba* Pixels() const { return pixels_.data(); }
   Rgba* Pixels() { return pixels_.data(); }
@@ -52,4 +59,15 @@ class Canvas {
   uint8_t red_ = 255;
   uint8_t green_ = 255;
   uint8_t blue_ = 255;
+  // Row taps of the last image draw with more than one column, reused by the next draw
+  // with the same vertical placement; the span covered is a function of that placement.
+  struct RowTaps {
+    double origin = 0.0;
+    double extent = 0.0;  // 0 never matches a draw
+    int32_t texels = 0;
+    bool filtered = false;
+    std::array<Tap, kHeight> taps;
+  };
+  RowTaps rowTaps_;
+  std::array<Tap, kWidth> colTaps_;  // scratch of one draw
 };

@@ -11,6 +11,7 @@ namespace {
 struct Axis {
   double origin;
   double extent;
+  double inverse;  // 1 / extent: texture coordinates are (centre - origin) * inverse
   double lo;
   double hi;
   int32_t texels;
@@ -22,7 +23,7 @@ Axis MakeAxis(float position, int32_t texels, float scale, bool filtered) {
   const double extent = static_cast<double>(texels) * static_cast<double>(scale);
   const double end = origin + extent;
   // NaN anywhere leaves lo == hi or a NaN bound, and so nothing covered.
-  return {origin, extent, std::min(origin, end), std::max(origin, end), texels, filtered};
+  return {origin, extent, 1.0 / extent, std::min(origin, end), std::max(origin, end), texels, filtered};
 }
 
 // A pixel is covered when its centre lies in [lo, hi).
@@ -50,30 +51,27 @@ Span CoveredSpan(const Axis& axis, int32_t size) {
   return span;
 }
 
-// Texels mixed for one pixel on one axis, and the weight of the second.
-struct Tap {
-  int32_t i0 = 0;
-  int32_t i1 = 0;
-  double f = 0.0;
-};
+using Tap = Canvas::Tap;
 
 Tap TapAt(const Axis& axis, int32_t pixel) {
-  const double u = (pixel + 0.5 - axis.origin) / axis.extent;
+  const double u = (pixel + 0.5 - axis.origin) * axis.inverse;
   const int32_t last = axis.texels - 1;
   const double n = axis.texels;
   if (!axis.filtered) {
-    double s = std::floor(u * n);
-    if (!(s >= 0.0)) s = 0.0;
-    const auto i = static_cast<int32_t>(std::min(s, static_cast<double>(last)));
+    double s = u * n;
+    if (!(s >= 0.0)) s = 0.0;  // also catches NaN
+    if (s > last) s = last;
+    const auto i = static_cast<int32_t>(s);
     return {i, i, 0.0};
   }
   // s = u * w - 0.5; neighbours floor(s) and floor(s) + 1, clamped to the edge texels.
   double s = u * n - 0.5;
   if (!(s >= -1.0)) s = -1.0;  // also catches NaN
   if (s > n) s = n;
-  const double base = std::floor(s);
-  const auto i = static_cast<int32_t>(base);
-  return {std::clamp(i, 0, last), std::clamp(i + 1, 0, last), s - base};
+  // floor without a library call: truncate, then step down for negative fractions.
+  int32_t i = static_cast<int32_t>(s);
+  i -= s < i;
+  return {std::clamp(i, 0, last), std::clamp(i + 1, 0, last), s - i};
 }
 
 // Written as a + (b - a) f so that equal texels or a zero weight give a exactly;
@@ -82,14 +80,16 @@ inline double Lerp(double a, double b, double f) { return a + (b - a) * f; }
 
 inline double Channel(Rgba p, int shift) { return static_cast<double>((p >> shift) & 0xFFu); }
 
-// Tinted by colour / 255 and rounded to the nearest 8-bit value.
-inline uint32_t Shade(double value, uint32_t tint) {
-  return static_cast<uint32_t>(value * tint / 255.0 + 0.5);
-}
+// Tinted by colour / 255 (the factor) and rounded to the nearest 8-bit value.
+inline uint32_t Shade(double value, double factor) { return static_cast<uint32_t>(value * factor + 0.5); }
 
 struct Tint {
-  uint32_t r, g, b;
+  double r, g, b;
 };
+
+Tint TintOf(Rgba colour) {
+  return {RedOf(colour) / 255.0, GreenOf(colour) / 255.0, BlueOf(colour) / 255.0};
+}
 
 // The fragment for mixed channel values; false when the alpha test discards it.
 inline bool Fragment(double r, double g, double b, double a, Tint tint, Rgba& out) {
@@ -111,7 +111,13 @@ inline bool Bilinear(Rgba p00, Rgba p10, Rgba p01, Rgba p11, double fx, double f
 // Vertical mix only: what Bilinear gives when the horizontal weight is 0 or the texels agree.
 inline bool Vertical(Rgba top, Rgba bottom, double fy, Tint tint, Rgba& out) {
   auto mix = [&](int shift) { return Lerp(Channel(top, shift), Channel(bottom, shift), fy); };
-  return Fragment(mix(0), mix(8), mix(16), mix(24), tint, out);
+  // A mix lies between its ends, so two opaque or two see-through texels decide the test alone.
+  const uint32_t a0 = AlphaOf(top);
+  const uint32_t a1 = AlphaOf(bottom);
+  if ((a0 >= 128) != (a1 >= 128) && mix(24) < 127.5) return false;
+  if (a0 < 128 && a1 < 128) return false;
+  out = PackRgba(Shade(mix(0), tint.r), Shade(mix(8), tint.g), Shade(mix(16), tint.b), 255);
+  return true;
 }
 
 const Rgba* FrameOf(const Image* image, int32_t frame) {
@@ -130,7 +136,7 @@ void Canvas::DrawImageReference(const Image* image, float x, float y, int32_t fr
   if (!texels) return;
   const Axis ax = MakeAxis(x, image->width, scaleX_, image->filtered);
   const Axis ay = MakeAxis(y, image->height, scaleY_, image->filtered);
-  const Tint tint{red_, green_, blue_};
+  const Tint tint = TintOf(Color());
   const int32_t w = image->width;
   for (int32_t py = 0; py < kHeight; ++py) {
     for (int32_t px = 0; px < kWidth; ++px) {
@@ -154,7 +160,7 @@ void Canvas::DrawImage(const Image* image, float x, float y, int32_t frame) {
   const Span rows = CoveredSpan(ay, kHeight);
   if (cols.first >= cols.end || rows.first >= rows.end) return;
 
-  const Tint tint{red_, green_, blue_};
+  const Tint tint = TintOf(Color());
   const int32_t w = image->width;
   Rgba* const buffer = pixels_.data();
 
@@ -164,13 +170,21 @@ void Canvas::DrawImage(const Image* image, float x, float y, int32_t frame) {
       const Tap ty = TapAt(ay, py);
       Rgba out;
       if (!Vertical(texels[ty.i0], texels[ty.i1], ty.f, tint, out)) continue;
-      std::fill(buffer + py * kWidth + cols.first, buffer + py * kWidth + cols.end, out);
+      for (Rgba* p = buffer + py * kWidth + cols.first, *end = buffer + py * kWidth + cols.end; p < end; ++p) *p = out;
     }
     return;
   }
 
-  // Per-column taps once per draw; per-row taps once per row.
-  Tap colTaps[kWidth];
+  // The view draws its 161 floor copies at one height: keep the row taps while they fit.
+  RowTaps& rowTaps = rowTaps_;
+  if (!(rowTaps.origin == ay.origin && rowTaps.extent == ay.extent && rowTaps.texels == ay.texels &&
+        rowTaps.filtered == ay.filtered)) {
+    rowTaps = {ay.origin, ay.extent, ay.texels, ay.filtered, {}};
+    for (int32_t py = rows.first; py < rows.end; ++py) rowTaps.taps[static_cast<size_t>(py)] = TapAt(ay, py);
+  }
+
+  // Per-column taps once per draw.
+  Tap* const colTaps = colTaps_.data();
   bool columnsOnTexels = true;  // every pixel centre lands on a texel centre horizontally
   for (int32_t px = cols.first; px < cols.end; ++px) {
     colTaps[px] = TapAt(ax, px);
@@ -179,7 +193,7 @@ void Canvas::DrawImage(const Image* image, float x, float y, int32_t frame) {
   const bool white = red_ == 255 && green_ == 255 && blue_ == 255;
 
   for (int32_t py = rows.first; py < rows.end; ++py) {
-    const Tap ty = TapAt(ay, py);
+    const Tap& ty = rowTaps.taps[static_cast<size_t>(py)];
     const Rgba* top = texels + ty.i0 * w;
     const Rgba* bottom = texels + ty.i1 * w;
     Rgba* dst = buffer + py * kWidth;

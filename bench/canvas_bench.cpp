@@ -1,0 +1,87 @@
+// canvas_bench.cpp -- canvas work of one frame of the view, and building the atlas at start-up.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "render/atlas.h"
+
+namespace {
+
+struct Column {
+  float x, y, scaleY;
+  int32_t shade, texture, tile;
+};
+
+struct Scene {
+  std::unique_ptr<Canvas> canvas = std::make_unique<Canvas>();
+  Atlas atlas;
+  std::unique_ptr<Image> floor;
+  std::vector<Column> columns;
+
+  // 161 strips as the view draws them: walls at distances from `near` to `far`.
+  Scene(float horizon, double near, double far) {
+    RegisterImages();
+    atlas = BuildAtlas(*canvas);
+    floor = LoadFloor();
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> distance(near, far);
+    for (int32_t i = 0; i <= 160; ++i) {
+      const double d = std::round(distance(rng) / 0.02) * 0.02;  // a multiple of the step
+      columns.push_back({float(2 * i), float(horizon - 100.0 / d), float(200.0 / d / 64.0),
+                         int32_t(255 - 25 * d), i % 63, 1 + i % 3});
+    }
+  }
+
+  void DrawFloor(float horizon) {
+    canvas->SetScale(1, 1);
+    canvas->SetColor(255, 255, 255);
+    for (const Column& c : columns) canvas->DrawImage(floor.get(), c.x, horizon + 10);
+  }
+  void DrawWalls() {
+    for (const Column& c : columns) {
+      canvas->SetScale(2, c.scaleY);
+      canvas->SetColor(c.shade, c.shade, c.shade);
+      canvas->DrawImage(atlas.At(c.texture, c.tile), c.x, c.y);
+    }
+  }
+};
+
+// Arguments: horizon, nearest and farthest wall distance.
+void Frame(benchmark::State& state, float horizon, double near, double far) {
+  Scene scene(horizon, near, far);
+  for (auto _ : state) {
+    scene.DrawFloor(horizon);
+    scene.DrawWalls();
+    benchmark::DoNotOptimize(scene.canvas->Pixels());
+  }
+}
+BENCHMARK_CAPTURE(Frame, typical, 0.0f, 1.0, 9.9)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Frame, fractional_horizon, 0.5f, 1.0, 9.9)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Frame, walls_fill_the_screen, 120.0f, 0.02, 0.4)->Unit(benchmark::kMicrosecond);
+
+void FloorOnly(benchmark::State& state) {
+  Scene scene(0.0f, 1.0, 9.9);
+  for (auto _ : state) scene.DrawFloor(-80.0f);
+  benchmark::DoNotOptimize(scene.canvas->Pixels());
+}
+BENCHMARK(FloorOnly)->Unit(benchmark::kMicrosecond);
+
+// Start-up from the answer on: decoding the three textures, drawing and grabbing 192
+// columns, and decoding the floor strip.
+void AtlasAndFloor(benchmark::State& state) {
+  RegisterImages();
+  auto canvas = std::make_unique<Canvas>();
+  for (auto _ : state) {
+    Atlas atlas = BuildAtlas(*canvas);
+    std::unique_ptr<Image> floor = LoadFloor();
+    benchmark::DoNotOptimize(floor.get());
+  }
+}
+BENCHMARK(AtlasAndFloor)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
