@@ -36,6 +36,9 @@ TEST_F(HeadlessGame, StartUpLeavesTexture3InTheBackBufferAndTheAtlasAndFloorRead
 // buffer alone; the second frame, drawn the same way from a cleared buffer, tells which.
 TEST_F(HeadlessGame, FirstPresentedFrameIsDrawnOverTexture3) {
   Start();
+  // Tilted fully up: the floor starts below the screen, and no wall near the start
+  // reaches the top-left corner, so only the status line is drawn there.
+  game->viewer.horizon = 240.0f;
   ASSERT_TRUE(Frame());
   const std::vector<Rgba> first = headless.lastPresented;
   ASSERT_TRUE(Frame());
@@ -52,7 +55,7 @@ TEST_F(HeadlessGame, FirstPresentedFrameIsDrawnOverTexture3) {
       wrong += !fromLogo;
     }
   EXPECT_EQ(wrong, 0);
-  EXPECT_GE(logoShown, 64);  // at least the rows above the floor, wherever no wall covers them
+  EXPECT_GE(logoShown, 64 * 48);  // all of it below the status line, and the gaps between letters
 }
 
 }  // namespace
