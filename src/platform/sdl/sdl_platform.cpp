@@ -1,0 +1,369 @@
+// sdl_platform.cpp -- the desktop backend on SDL2, presenting the canvas through OpenGL.
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/canvas.h"
+
+namespace {
+
+constexpr const char* kProgram = "vestigon";
+
+// The game's virtual-key code for an SDL keycode, or -1. Keycodes, not scancodes:
+// the game names a key by what it types (W is the key that types W on any layout).
+int32_t VirtualKeyOf(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+  if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+  switch (key) {
+    case SDLK_ESCAPE: return Keys::Escape;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_RETURN: return 13;
+    case SDLK_SPACE: return 32;
+    case SDLK_LEFT: return 37;
+    case SDLK_UP: return 38;
+    case SDLK_RIGHT: return 39;
+    case SDLK_DOWN: return 40;
+    default: return -1;
+  }
+}
+
+uint64_t Due(const SdlPlatform::TimerState& t, uint64_t tick) { return t.startMs + tick * t.periodMs; }
+
+// Runs on SDL's timer thread. Ticks keep to absolute deadlines start + k * period:
+// SDL re-schedules from the late wake-up, so a plain periodic timer drifts slower.
+Uint32 TimerTick(Uint32 /*interval*/, void* param) {
+  auto& t = *static_cast<SdlPlatform::TimerState*>(param);
+  const uint64_t now = SDL_GetTicks64();
+  if (now >= Due(t, t.nextTick)) {
+    while (Due(t, t.nextTick) <= now) ++t.nextTick;  // missed deadlines are skipped
+    // At most one tick waits in the queue; the loop needs only "a tick came".
+    bool idle = false;
+    if (t.pending.compare_exchange_strong(idle, true)) {
+      SDL_Event event{};
+      event.type = t.eventType;
+      if (SDL_PushEvent(&event) != 1) t.pending = false;
+    }
+  }
+  return static_cast<Uint32>(Due(t, t.nextTick) - now);  // never 0: that would cancel the timer
+}
+
+bool IsMode(const SDL_DisplayMode& mode, const DisplayRequest& request, bool withRate) {
+  return mode.w == request.width && mode.h == request.height &&
+         (!withRate || mode.refresh_rate == request.refreshRate);
+}
+
+// Shows the hidden `window` full screen in `mode`; false unless the mode really changed.
+bool ShowInMode(SDL_Window* window, const DisplayRequest& request, const SDL_DisplayMode& mode) {
+  if (SDL_SetWindowDisplayMode(window, &mode) != 0 || SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
+    return false;
+  }
+  SDL_ShowWindow(window);  // the mode changes here
+  SDL_PumpEvents();
+  // SDL reports success even when the mode did not change: check what we got.
+  SDL_DisplayMode current{};
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  return SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &current) == 0 &&
+         IsMode(current, request, false) && w == request.width && h == request.height;
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform() {
+  // Before SDL_Init: these are read when the video system and windows come up.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
+  // Without these SDL would probe further drivers, and their libraries print noise of their own.
+  const bool driverChosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+  if (!driverChosen && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+    std::fprintf(stderr, "%s: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n", kProgram);
+    return;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "%s: cannot open a display: %s\n", kProgram, SDL_GetError());
+    return;
+  }
+  // With no window system SDL falls back to drawing into memory, which nobody sees.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driverChosen && driver &&
+      (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+    std::fprintf(stderr, "%s: cannot open a display: no window system answered\n", kProgram);
+    return;
+  }
+  s_.started = true;
+  timer_.eventType = SDL_RegisterEvents(1);
+}
+
+SdlPlatform::~SdlPlatform() {
+  if (s_.timerId != 0) SDL_RemoveTimer(s_.timerId);
+  CloseDisplay();
+  SDL_Quit();  // also restores the desktop's display mode after full screen
+}
+
+void SdlPlatform::SetTitle(const char* title) {
+  s_.title = title;
+  if (s_.window) SDL_SetWindowTitle(s_.window, title);
+}
+
+int32_t SdlPlatform::Ask(const char* question) {
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, Answer::Yes, "Yes"},
+      {0, Answer::No, "No"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, Answer::Cancel, "Cancel"},
+  };
+  SDL_MessageBoxData box{};
+  box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+  box.title = s_.title;
+  box.message = question;
+  box.numbuttons = 3;
+  box.buttons = buttons;
+  int pressed = Answer::Cancel;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+    std::fprintf(stderr, "%s: cannot show the question box (%s); continuing in a window\n", kProgram,
+                 SDL_GetError());
+    return Answer::No;
+  }
+  // Closing the box reports no button (-1), which is Cancel too.
+  if (pressed == Answer::Yes || pressed == Answer::No) return pressed;
+  return Answer::Cancel;
+}
+
+bool SdlPlatform::OpenDisplay(const DisplayRequest& request) {
+  if (!s_.started) return false;
+  // Double buffered, with no depth, stencil or alpha buffer (SDL asks for 16 bits of depth by default).
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+
+  const bool fullScreen = request.depth != 0;
+  bool open = false;
+  if (fullScreen) {
+    open = OpenFullScreen(request);
+    if (!open) {
+      std::fprintf(stderr, "%s: full screen refused (%s); continuing in a window\n", kProgram, SDL_GetError());
+    }
+  }
+  if (!open) open = OpenWindow(request);
+  if (!open) {
+    std::fprintf(stderr, "%s: cannot open a %dx%d window: %s\n", kProgram, request.width, request.height,
+                 SDL_GetError());
+    return false;
+  }
+  if (!CreatePresenter()) {
+    std::fprintf(stderr, "%s: cannot draw with OpenGL: %s\n", kProgram, SDL_GetError());
+    CloseDisplay();
+    return false;
+  }
+  // Both buffers start black.
+  for (int i = 0; i < 2; ++i) {
+    SDL_RenderClear(s_.renderer);
+    SDL_RenderPresent(s_.renderer);
+  }
+  if (fullScreen) WarpInWindow(request.width / 2, request.height / 2);
+  return true;
+}
+
+bool SdlPlatform::OpenWindow(const DisplayRequest& request) {
+  // SDL2 offers no way to drop the minimise box of a decorated window; it is not resizable.
+  s_.window = SDL_CreateWindow(s_.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, request.width,
+                               request.height, SDL_WINDOW_OPENGL);
+  return s_.window != nullptr;
+}
+
+// The requested mode, then the same without the refresh rate; where the display has
+// no such mode (or SDL quietly set another), desktop full screen, scaled when presenting.
+bool SdlPlatform::OpenFullScreen(const DisplayRequest& request) {
+  SDL_DisplayMode mode{};
+  bool found = false;
+  for (const bool withRate : {true, false}) {
+    const SDL_DisplayMode want{SDL_PIXELFORMAT_RGB888, request.width, request.height,
+                               withRate ? request.refreshRate : 0, nullptr};
+    // SDL answers with the closest mode, which may be quite another size.
+    if (SDL_GetClosestDisplayMode(0, &want, &mode) && IsMode(mode, request, withRate)) {
+      found = true;
+      break;
+    }
+  }
+  if (found) {
+    s_.window = SDL_CreateWindow(s_.title, 0, 0, request.width, request.height,
+                                 SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    if (s_.window && ShowInMode(s_.window, request, mode)) return true;
+    CloseDisplay();
+  }
+
+  // A borderless window the size of the screen, so it covers it also where no
+  // window manager acts on the full-screen state.
+  SDL_Rect bounds{0, 0, request.width, request.height};
+  SDL_GetDisplayBounds(0, &bounds);
+  s_.window = SDL_CreateWindow(s_.title, bounds.x, bounds.y, bounds.w, bounds.h,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+  if (!s_.window || SDL_SetWindowFullscreen(s_.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+  SDL_ShowWindow(s_.window);
+  return true;
+}
+
+bool SdlPlatform::CreatePresenter() {
+  s_.renderer = SDL_CreateRenderer(s_.window, -1, 0);
+  if (!s_.renderer) return false;
+  // Whole-number scaling, centred, black bars: SDL maps pointer events back to 320 x 240.
+  if (SDL_RenderSetLogicalSize(s_.renderer, Canvas::kWidth, Canvas::kHeight) != 0 ||
+      SDL_RenderSetIntegerScale(s_.renderer, SDL_TRUE) != 0) {
+    return false;
+  }
+  SDL_GL_SetSwapInterval(0);
+  SDL_SetRenderDrawColor(s_.renderer, 0, 0, 0, 255);
+  // The canvas keeps R, G, B, A in memory order.
+  s_.texture = SDL_CreateTexture(s_.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, Canvas::kWidth,
+                                 Canvas::kHeight);
+  if (!s_.texture) return false;
+  SDL_SetTextureBlendMode(s_.texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(s_.texture, SDL_ScaleModeNearest);
+  return true;
+}
+
+void SdlPlatform::CloseDisplay() {
+  if (s_.texture) SDL_DestroyTexture(s_.texture);
+  if (s_.renderer) SDL_DestroyRenderer(s_.renderer);
+  if (s_.window) SDL_DestroyWindow(s_.window);
+  s_.texture = nullptr;
+  s_.renderer = nullptr;
+  s_.window = nullptr;
+}
+
+void SdlPlatform::HidePointer() { SDL_ShowCursor(SDL_DISABLE); }
+
+void SdlPlatform::Present(const Canvas& canvas) {
+  if (!s_.renderer) return;
+  SDL_UpdateTexture(s_.texture, nullptr, canvas.Pixels(), Canvas::kWidth * static_cast<int>(sizeof(Rgba)));
+  SDL_RenderClear(s_.renderer);  // the bars around a scaled picture
+  SDL_RenderCopy(s_.renderer, s_.texture, nullptr, nullptr);
+  SDL_RenderPresent(s_.renderer);
+}
+
+void SdlPlatform::ClearKeys() {
+  s_.held.fill(false);
+  s_.hit.fill(false);
+}
+
+void SdlPlatform::Handle(const SDL_Event& event) {
+  if (event.type == timer_.eventType) {
+    timer_.pending = false;
+    ++s_.ticksProcessed;
+    return;
+  }
+  switch (event.type) {
+    case SDL_QUIT:  // also Ctrl+C in the terminal
+      s_.closeRequested = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          s_.closeRequested = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          ClearKeys();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const int32_t key = VirtualKeyOf(event.key.keysym.sym);
+      if (key < 0) break;
+      const auto k = static_cast<size_t>(key);
+      if (event.type == SDL_KEYUP) {
+        s_.held[k] = false;
+      } else {
+        if (!event.key.repeat && !s_.held[k]) s_.hit[k] = true;  // auto-repeat is no press
+        s_.held[k] = true;
+      }
+      break;
+    }
+    case SDL_MOUSEMOTION:  // already in 320 x 240 display coordinates
+      s_.pointerX = event.motion.x;
+      s_.pointerY = event.motion.y;
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlPlatform::ProcessEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Handle(event);
+}
+
+bool SdlPlatform::KeyHeld(int32_t key) {
+  ProcessEvents();
+  return key >= 0 && key < kKeyCount && s_.held[static_cast<size_t>(key)];
+}
+
+bool SdlPlatform::KeyHit(int32_t key) {
+  ProcessEvents();
+  if (key < 0 || key >= kKeyCount) return false;
+  const bool hit = s_.hit[static_cast<size_t>(key)];
+  s_.hit[static_cast<size_t>(key)] = false;
+  return hit;
+}
+
+bool SdlPlatform::CloseRequested() {
+  ProcessEvents();
+  const bool requested = s_.closeRequested;
+  s_.closeRequested = false;
+  return requested;
+}
+
+int32_t SdlPlatform::PointerX() {
+  ProcessEvents();
+  return s_.pointerX;
+}
+
+int32_t SdlPlatform::PointerY() {
+  ProcessEvents();
+  return s_.pointerY;
+}
+
+void SdlPlatform::WarpPointer(int32_t x, int32_t y) {
+  // Without the input focus the pointer belongs to whatever the person is using.
+  if (!s_.renderer || !(SDL_GetWindowFlags(s_.window) & SDL_WINDOW_INPUT_FOCUS)) return;
+  WarpInWindow(x, y);
+}
+
+void SdlPlatform::WarpInWindow(int32_t x, int32_t y) {
+  int wx = 0;
+  int wy = 0;
+  // SDL maps pointer events to the logical size, but not warps.
+  SDL_RenderLogicalToWindow(s_.renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+  SDL_WarpMouseInWindow(s_.window, wx, wy);
+}
+
+int32_t SdlPlatform::Millis() { return static_cast<int32_t>(SDL_GetTicks()); }
+
+void SdlPlatform::StartTimer(int32_t periodMs) {
+  if (!s_.started || periodMs <= 0 || s_.timerId != 0) return;
+  timer_.periodMs = static_cast<uint32_t>(periodMs);
+  timer_.startMs = SDL_GetTicks64();
+  timer_.nextTick = 1;
+  s_.timerId = SDL_AddTimer(timer_.periodMs, TimerTick, &timer_);
+  if (s_.timerId == 0) std::fprintf(stderr, "%s: cannot start the timer: %s\n", kProgram, SDL_GetError());
+}
+
+void SdlPlatform::WaitTick() {
+  ProcessEvents();
+  if (s_.timerId == 0) return;  // no timer: nothing would ever end the wait
+  while (s_.ticksProcessed == s_.ticksAtLastWait) {
+    SDL_Event event;
+    if (SDL_WaitEvent(&event)) Handle(event);
+    ProcessEvents();
+  }
+  s_.ticksAtLastWait = s_.ticksProcessed;
+}
