@@ -1,4 +1,5 @@
-// png_fuzz.cpp -- libFuzzer target: arbitrary bytes through PNG decoding, image loading and drawing.
+// png_fuzz.cpp -- libFuzzer target: arbitrary bytes through PNG decoding, image loading and
+// drawing.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

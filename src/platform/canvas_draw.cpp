@@ -23,7 +23,8 @@ Axis MakeAxis(float position, int32_t texels, float scale, bool filtered) {
   const double extent = static_cast<double>(texels) * static_cast<double>(scale);
   const double end = origin + extent;
   // NaN anywhere leaves lo == hi or a NaN bound, and so nothing covered.
-  return {origin, extent, 1.0 / extent, std::min(origin, end), std::max(origin, end), texels, filtered};
+  return {origin, extent,  1.0 / extent, std::min(origin, end), std::max(origin, end),
+          texels, filtered};
 }
 
 // A pixel is covered when its centre lies in [lo, hi).
@@ -81,7 +82,9 @@ inline double Lerp(double a, double b, double f) { return a + (b - a) * f; }
 inline double Channel(Rgba p, int shift) { return static_cast<double>((p >> shift) & 0xFFu); }
 
 // Tinted by colour / 255 (the factor) and rounded to the nearest 8-bit value.
-inline uint32_t Shade(double value, double factor) { return static_cast<uint32_t>(value * factor + 0.5); }
+inline uint32_t Shade(double value, double factor) {
+  return static_cast<uint32_t>(value * factor + 0.5);
+}
 
 struct Tint {
   double r, g, b;
@@ -170,7 +173,9 @@ void Canvas::DrawImage(const Image* image, float x, float y, int32_t frame) {
       const Tap ty = TapAt(ay, py);
       Rgba out;
       if (!Vertical(texels[ty.i0], texels[ty.i1], ty.f, tint, out)) continue;
-      for (Rgba* p = buffer + py * kWidth + cols.first, *end = buffer + py * kWidth + cols.end; p < end; ++p) *p = out;
+      for (Rgba *p = buffer + py * kWidth + cols.first, *end = buffer + py * kWidth + cols.end;
+           p < end; ++p)
+        *p = out;
     }
     return;
   }
@@ -180,7 +185,8 @@ void Canvas::DrawImage(const Image* image, float x, float y, int32_t frame) {
   if (!(rowTaps.origin == ay.origin && rowTaps.extent == ay.extent && rowTaps.texels == ay.texels &&
         rowTaps.filtered == ay.filtered)) {
     rowTaps = {ay.origin, ay.extent, ay.texels, ay.filtered, {}};
-    for (int32_t py = rows.first; py < rows.end; ++py) rowTaps.taps[static_cast<size_t>(py)] = TapAt(ay, py);
+    for (int32_t py = rows.first; py < rows.end; ++py)
+      rowTaps.taps[static_cast<size_t>(py)] = TapAt(ay, py);
   }
 
   // Per-column taps once per draw.

@@ -36,7 +36,8 @@ void OnWarning(png_structp, png_const_charp) {}  // decoding never prints
 // C-style on purpose: libpng leaves by longjmp on any error, so no object with a
 // destructor may live in this frame. On success *rgba is a malloc'd buffer of
 // width * height RGBA pixels that the caller frees.
-int DecodeToRgba(Reader* reader, uint32_t* width, uint32_t* height, int* hasAlpha, unsigned char** rgba) {
+int DecodeToRgba(Reader* reader, uint32_t* width, uint32_t* height, int* hasAlpha,
+                 unsigned char** rgba) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, reader, OnError, OnWarning);
   if (!png) {
     std::snprintf(reader->message, sizeof reader->message, "out of memory");

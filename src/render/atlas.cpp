@@ -25,8 +25,9 @@ void RegisterImages() {
 }
 
 Atlas BuildAtlas(Canvas& canvas) {
-  const std::unique_ptr<Image> textures[] = {
-      LoadImage("incbin::Tile1.png"), LoadImage("incbin::Tile2.png"), LoadImage("incbin::Tile3.png")};
+  const std::unique_ptr<Image> textures[] = {LoadImage("incbin::Tile1.png"),
+                                             LoadImage("incbin::Tile2.png"),
+                                             LoadImage("incbin::Tile3.png")};
   Atlas atlas;
   for (int32_t tile = 1; tile <= 3; ++tile) {
     // Each texture lands on top of the previous one; the grabs read the back buffer.

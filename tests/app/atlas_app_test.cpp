@@ -20,7 +20,8 @@ TEST_F(HeadlessGame, StartUpLeavesTexture3InTheBackBufferAndTheAtlasAndFloorRead
   int32_t wrong = 0;
   for (int32_t y = 0; y < Canvas::kHeight; ++y)
     for (int32_t x = 0; x < Canvas::kWidth; ++x)
-      wrong += game->canvas.Pixel(x, y) != (x < 64 && y < 64 ? logo[size_t(y * 64 + x)] : PackRgba(0, 0, 0));
+      wrong += game->canvas.Pixel(x, y) !=
+               (x < 64 && y < 64 ? logo[size_t(y * 64 + x)] : PackRgba(0, 0, 0));
   EXPECT_EQ(wrong, 0);
   for (int32_t tile = 1; tile <= 3; ++tile) EXPECT_TRUE(game->atlas.At(63, tile)) << tile;
   ASSERT_TRUE(game->floor);
@@ -50,7 +51,8 @@ TEST_F(HeadlessGame, FirstPresentedFrameIsDrawnOverTexture3) {
     for (int32_t x = 0; x < Canvas::kWidth; ++x) {
       const size_t i = size_t(y * Canvas::kWidth + x);
       if (first[i] == second[i]) continue;
-      const bool fromLogo = x < 64 && y < 64 && first[i] == logo[size_t(y * 64 + x)] && second[i] == PackRgba(0, 0, 0);
+      const bool fromLogo = x < 64 && y < 64 && first[i] == logo[size_t(y * 64 + x)] &&
+                            second[i] == PackRgba(0, 0, 0);
       logoShown += fromLogo;
       wrong += !fromLogo;
     }

@@ -20,7 +20,9 @@ struct Header {
   bool transparency = false;
 };
 
-uint32_t BigEndian(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t BigEndian(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 // Reads the chunk list as stored in the file.
 Header Inspect(const EmbeddedData& file) {
@@ -46,7 +48,8 @@ DecodedPng Decode(const char* name) {
   RegisterImages();
   const EmbeddedData* file = FindEmbedded(name);
   DecodedPng decoded;
-  if (!file || !DecodePng(file->data, file->size, decoded)) ADD_FAILURE() << name << " does not decode";
+  if (!file || !DecodePng(file->data, file->size, decoded))
+    ADD_FAILURE() << name << " does not decode";
   return decoded;
 }
 
@@ -93,8 +96,10 @@ TEST(Assets, BricksHaveBandsMortarEdgesAndNoise) {
   const int bandTops[] = {2, 13, 24, 35, 46, 57};
   std::vector<int> insideReds, mortarGreys;
   for (int y = 0; y < 64; ++y) {
-    const bool mortarRow = std::find(std::begin(mortarRows), std::end(mortarRows), y) != std::end(mortarRows);
-    const bool topRow = std::find(std::begin(bandTops), std::end(bandTops), y) != std::end(bandTops);
+    const bool mortarRow =
+        std::find(std::begin(mortarRows), std::end(mortarRows), y) != std::end(mortarRows);
+    const bool topRow =
+        std::find(std::begin(bandTops), std::end(bandTops), y) != std::end(bandTops);
     int reds = 0;
     for (int x = 0; x < 64; ++x) {
       const Rgba p = at(x, y);
@@ -163,8 +168,9 @@ TEST(Assets, LogoSitsOnALightGreyGroundWithADarkDisc) {
 TEST(Assets, FloorIsAGreyRampOf31LevelsWithCheckeredSteps) {
   const DecodedPng floor = Decode("floor.png");
   ASSERT_EQ(floor.pixels.size(), 700u);
-  const std::vector<int> levels{8,   16,  24,  32,  41,  49,  57,  65,  74,  82,  90,  98,  106, 115, 123, 131,
-                                139, 148, 156, 164, 172, 180, 189, 197, 205, 213, 222, 230, 238, 246, 255};
+  const std::vector<int> levels{8,   16,  24,  32,  41,  49,  57,  65,  74,  82,  90,
+                                98,  106, 115, 123, 131, 139, 148, 156, 164, 172, 180,
+                                189, 197, 205, 213, 222, 230, 238, 246, 255};
   std::vector<int> seen, runs;
   int previousMean2 = -1;
   for (int y = 0; y < 350;) {

@@ -1,4 +1,6 @@
 // The column atlas: each wall texture drawn at (0, 0) and grabbed column by column.
+#include "render/atlas.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +11,6 @@
 #include "platform/canvas.h"
 #include "platform/embedded.h"
 #include "platform/image_load.h"
-#include "render/atlas.h"
 #include "unit/png_fixture.h"
 
 namespace {
@@ -31,7 +32,8 @@ std::vector<Rgba> Column(const std::vector<Rgba>& texture, int32_t x) {
 }
 
 TEST(Atlas, EveryColumnOfEveryTextureAndNothingElse) {
-  const std::vector<Rgba> textures[] = {Texture("Tile1.png"), Texture("Tile2.png"), Texture("Tile3.png")};
+  const std::vector<Rgba> textures[] = {Texture("Tile1.png"), Texture("Tile2.png"),
+                                        Texture("Tile3.png")};
   auto canvas = std::make_unique<Canvas>();
   const Atlas atlas = BuildAtlas(*canvas);
   for (int32_t column = 0; column < kAtlasColumns; ++column) {

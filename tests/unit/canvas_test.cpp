@@ -1,4 +1,6 @@
 // Image drawing, grabbing and the mask rule on the software canvas.
+#include "platform/canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
 #include "platform/image.h"
 
 namespace {
@@ -165,15 +166,23 @@ TEST(CanvasDraw, AlphaTestDiscardsBelowHalfAndOverwritesOtherwise) {
   const Case cases[] = {
       {"opaque", {PackRgba(50, 60, 70), PackRgba(50, 60, 70)}, 0, PackRgba(50, 60, 70)},
       {"alpha 128 overwrites, no blending",
-       {PackRgba(50, 60, 70, 128), PackRgba(50, 60, 70, 128)}, 0, PackRgba(50, 60, 70)},
-      {"alpha 127 is discarded", {PackRgba(50, 60, 70, 127), PackRgba(50, 60, 70, 127)}, 0,
+       {PackRgba(50, 60, 70, 128), PackRgba(50, 60, 70, 128)},
+       0,
+       PackRgba(50, 60, 70)},
+      {"alpha 127 is discarded",
+       {PackRgba(50, 60, 70, 127), PackRgba(50, 60, 70, 127)},
+       0,
        kBackground},
       {"transparent is discarded", {PackRgba(0, 0, 0, 0), PackRgba(0, 0, 0, 0)}, 0, kBackground},
       // Half way between alpha 0 and 255 is 127.5: not below one half, so kept.
-      {"mixed alpha exactly one half", {PackRgba(9, 9, 9, 0), PackRgba(200, 200, 200)}, 0.5f,
+      {"mixed alpha exactly one half",
+       {PackRgba(9, 9, 9, 0), PackRgba(200, 200, 200)},
+       0.5f,
        PackRgba(105, 105, 105)},
       // A quarter of the way: alpha 63.75.
-      {"mixed alpha below one half", {PackRgba(9, 9, 9, 0), PackRgba(200, 200, 200)}, 0.75f,
+      {"mixed alpha below one half",
+       {PackRgba(9, 9, 9, 0), PackRgba(200, 200, 200)},
+       0.75f,
        kBackground},
   };
   for (const Method& m : kMethods) {
@@ -212,7 +221,9 @@ TEST(CanvasDraw, NothingToDrawLeavesTheBufferAlone) {
 // (columns, the floor strip, whole textures) and arbitrary ones.
 TEST(CanvasDraw, FastPathsMatchTheReferenceRule) {
   std::mt19937 rng(20240611);
-  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<>(lo, hi)(rng); };
+  auto uniform = [&](double lo, double hi) {
+    return std::uniform_real_distribution<>(lo, hi)(rng);
+  };
   auto pick = [&](int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(rng); };
   struct Shape {
     int32_t w, h;
@@ -225,7 +236,9 @@ TEST(CanvasDraw, FastPathsMatchTheReferenceRule) {
     std::vector<Rgba> texels(size_t(shape.w * shape.h));
     const int32_t alphaKind = pick(3);  // opaque, mixed, or any alpha
     for (Rgba& t : texels) {
-      const uint32_t a = alphaKind == 0 ? 255 : alphaKind == 1 ? (pick(2) ? 255 : 0) : uint32_t(pick(256));
+      const uint32_t a = alphaKind == 0   ? 255
+                         : alphaKind == 1 ? (pick(2) ? 255 : 0)
+                                          : uint32_t(pick(256));
       t = PackRgba(uint32_t(pick(256)), uint32_t(pick(256)), uint32_t(pick(256)), a);
     }
     auto image = MakeImage(shape.w, shape.h, texels);
@@ -233,22 +246,34 @@ TEST(CanvasDraw, FastPathsMatchTheReferenceRule) {
 
     const auto position = [&](int32_t size) -> float {
       switch (pick(4)) {
-        case 0: return float(pick(size + 40) - 20);                 // whole pixel
-        case 1: return float(uniform(-30.0, size + 30.0));           // fractional
-        case 2: return float(pick(size) + 0.5);                      // on a centre
-        default: return float(uniform(-3.0e6, 3.0e6));              // far away
+        case 0:
+          return float(pick(size + 40) - 20);  // whole pixel
+        case 1:
+          return float(uniform(-30.0, size + 30.0));  // fractional
+        case 2:
+          return float(pick(size) + 0.5);  // on a centre
+        default:
+          return float(uniform(-3.0e6, 3.0e6));  // far away
       }
     };
     const auto scale = [&]() -> float {
       switch (pick(8)) {
-        case 0: return 1.0f;
-        case 1: return 2.0f;
-        case 2: return float(uniform(0.01, 8.0));
-        case 3: return float(uniform(8.0, 5000.0));
-        case 4: return float(uniform(1.0e6, 1.0e30));
-        case 5: return float(-uniform(0.1, 6.0));
-        case 6: return pick(2) ? kInf : 0.0f;
-        default: return float(uniform(0.5, 1.5));
+        case 0:
+          return 1.0f;
+        case 1:
+          return 2.0f;
+        case 2:
+          return float(uniform(0.01, 8.0));
+        case 3:
+          return float(uniform(8.0, 5000.0));
+        case 4:
+          return float(uniform(1.0e6, 1.0e30));
+        case 5:
+          return float(-uniform(0.1, 6.0));
+        case 6:
+          return pick(2) ? kInf : 0.0f;
+        default:
+          return float(uniform(0.5, 1.5));
       }
     };
     const float x = position(Canvas::kWidth);
@@ -272,9 +297,9 @@ TEST(CanvasDraw, FastPathsMatchTheReferenceRule) {
     drew += !std::all_of(fast->Pixels(), fast->Pixels() + Canvas::kWidth * Canvas::kHeight,
                          [](Rgba p) { return p == kBackground; });
     if (!same && ++mismatched <= 5)
-      ADD_FAILURE() << "trial " << trial << ": " << shape.w << "x" << shape.h << " at (" << x << ", "
-                    << y << ") scale (" << sx << ", " << sy << ") colour " << r << " " << g << " " << b
-                    << " filtered " << image->filtered;
+      ADD_FAILURE() << "trial " << trial << ": " << shape.w << "x" << shape.h << " at (" << x
+                    << ", " << y << ") scale (" << sx << ", " << sy << ") colour " << r << " " << g
+                    << " " << b << " filtered " << image->filtered;
   }
   EXPECT_EQ(mismatched, 0);
   EXPECT_GT(drew, 600);  // most trials must put pixels on screen to show anything
@@ -293,8 +318,9 @@ TEST(CanvasGrab, CopiesTheRectangleAndMasksExactBlack) {
   canvas->SetColor(10, 20, 30);
   auto image = CreateImage(3, 2, 2);
   canvas->Grab(*image, 1, 0, 0);
-  const std::vector<Rgba> expected{PackRgba(0, 0, 0, 0), PackRgba(1, 0, 0),       PackRgba(0, 0, 1),
-                                   PackRgba(0, 1, 0),    PackRgba(255, 255, 255), PackRgba(0, 0, 0, 0)};
+  const std::vector<Rgba> expected{PackRgba(0, 0, 0, 0),    PackRgba(1, 0, 0),
+                                   PackRgba(0, 0, 1),       PackRgba(0, 1, 0),
+                                   PackRgba(255, 255, 255), PackRgba(0, 0, 0, 0)};
   EXPECT_EQ(image->frames[1], expected);
   EXPECT_EQ(image->frames[0], std::vector<Rgba>(6, PackRgba(0, 0, 0, 0)));  // other frame untouched
 }
@@ -305,8 +331,10 @@ TEST(CanvasGrab, OutsideTheBufferReadsAsMaskedBlack) {
     int32_t x, y;
     int32_t inside;  // grabbed pixels that lie in the buffer
   };
-  const Case cases[] = {{"left", -1, 0, 2},          {"bottom-right", 319, 239, 1},
-                        {"far away", 1 << 30, 0, 0}, {"at the integer limits", INT32_MAX, INT32_MIN, 0},
+  const Case cases[] = {{"left", -1, 0, 2},
+                        {"bottom-right", 319, 239, 1},
+                        {"far away", 1 << 30, 0, 0},
+                        {"at the integer limits", INT32_MAX, INT32_MIN, 0},
                         {"inside", 10, 10, 4}};
   for (const Case& c : cases) {
     auto canvas = FreshCanvas();
@@ -314,8 +342,10 @@ TEST(CanvasGrab, OutsideTheBufferReadsAsMaskedBlack) {
     canvas->Grab(*image, 0, c.x, c.y);
     int32_t opaque = 0;
     for (Rgba p : image->frames[0]) {
-      if (p == kBackground) ++opaque;
-      else EXPECT_EQ(p, PackRgba(0, 0, 0, 0)) << c.name;
+      if (p == kBackground)
+        ++opaque;
+      else
+        EXPECT_EQ(p, PackRgba(0, 0, 0, 0)) << c.name;
     }
     EXPECT_EQ(opaque, c.inside) << c.name;
   }
@@ -364,7 +394,8 @@ TEST(Image, CreateGivesTransparentFramesWithTheDefaultFlags) {
   EXPECT_EQ(image->width, 1);
   EXPECT_EQ(image->height, 64);
   ASSERT_EQ(image->frames.size(), 3u);
-  for (const auto& frame : image->frames) EXPECT_EQ(frame, std::vector<Rgba>(64, PackRgba(0, 0, 0, 0)));
+  for (const auto& frame : image->frames)
+    EXPECT_EQ(frame, std::vector<Rgba>(64, PackRgba(0, 0, 0, 0)));
   EXPECT_TRUE(image->masked);
   EXPECT_TRUE(image->filtered);
 

@@ -54,16 +54,17 @@ TEST(PngDecode, EachEmbeddedImageLoadsAtItsSize) {
     EXPECT_EQ(image->width, c.w);
     EXPECT_EQ(image->height, c.h);
     ASSERT_EQ(image->frames.size(), 1u);
-    EXPECT_EQ(image->frames[0], decoded.pixels) << c.name << " (no black pixel, so the mask changes nothing)";
+    EXPECT_EQ(image->frames[0], decoded.pixels)
+        << c.name << " (no black pixel, so the mask changes nothing)";
     EXPECT_TRUE(image->masked && image->filtered);
   }
 }
 
 TEST(PngDecode, LocatorsOtherThanARegisteredNameGiveNoImageAndAMessage) {
   RegisterImages();
-  for (const char* locator : {"incbin::tile1.png", "incbin::Tile1.PNG", "incbin::", "incbin::Tile1.png ",
-                              "INCBIN::Tile1.png", "file::Tile1.png", "Tile1.png", "incbin:Tile1.png", "",
-                              "incbin::Tile4.png"}) {
+  for (const char* locator : {"incbin::tile1.png", "incbin::Tile1.PNG", "incbin::",
+                              "incbin::Tile1.png ", "INCBIN::Tile1.png", "file::Tile1.png",
+                              "Tile1.png", "incbin:Tile1.png", "", "incbin::Tile4.png"}) {
     std::string error;
     EXPECT_FALSE(LoadImage(locator, &error)) << locator;
     EXPECT_NE(error.find(std::string("\"") + locator + "\""), std::string::npos) << error;
@@ -139,29 +140,48 @@ TEST(PngDecode, ExpandsAndStripsToEightBitRgba) {
   };
   const std::vector<png_color> palette{{0, 0, 0}, {200, 10, 20}, {1, 2, 3}};
   const Case cases[] = {
-      {"palette", EncodePng(3, 1, 8, PNG_COLOR_TYPE_PALETTE, {2, 0, 1}, palette), false,
+      {"palette",
+       EncodePng(3, 1, 8, PNG_COLOR_TYPE_PALETTE, {2, 0, 1}, palette),
+       false,
        {PackRgba(1, 2, 3), PackRgba(0, 0, 0), PackRgba(200, 10, 20)},
        {PackRgba(1, 2, 3), PackRgba(0, 0, 0, 0), PackRgba(200, 10, 20)}},
-      {"palette with transparency", EncodePng(2, 1, 8, PNG_COLOR_TYPE_PALETTE, {0, 1}, palette, {255, 90}), true,
+      {"palette with transparency",
+       EncodePng(2, 1, 8, PNG_COLOR_TYPE_PALETTE, {0, 1}, palette, {255, 90}),
+       true,
        {PackRgba(0, 0, 0), PackRgba(200, 10, 20, 90)},
        {PackRgba(0, 0, 0), PackRgba(200, 10, 20, 90)}},  // has alpha: black stays opaque
-      {"4-bit palette", EncodePng(2, 1, 4, PNG_COLOR_TYPE_PALETTE, {0x21}, palette), false,
-       {PackRgba(1, 2, 3), PackRgba(200, 10, 20)}, {PackRgba(1, 2, 3), PackRgba(200, 10, 20)}},
-      {"1-bit grey", EncodePng(3, 1, 1, PNG_COLOR_TYPE_GRAY, {0xA0}), false,
+      {"4-bit palette",
+       EncodePng(2, 1, 4, PNG_COLOR_TYPE_PALETTE, {0x21}, palette),
+       false,
+       {PackRgba(1, 2, 3), PackRgba(200, 10, 20)},
+       {PackRgba(1, 2, 3), PackRgba(200, 10, 20)}},
+      {"1-bit grey",
+       EncodePng(3, 1, 1, PNG_COLOR_TYPE_GRAY, {0xA0}),
+       false,
        {PackRgba(255, 255, 255), PackRgba(0, 0, 0), PackRgba(255, 255, 255)},
        {PackRgba(255, 255, 255), PackRgba(0, 0, 0, 0), PackRgba(255, 255, 255)}},
-      {"grey and alpha", EncodePng(1, 2, 8, PNG_COLOR_TYPE_GRAY_ALPHA, {7, 200, 0, 0}), true,
-       {PackRgba(7, 7, 7, 200), PackRgba(0, 0, 0, 0)}, {PackRgba(7, 7, 7, 200), PackRgba(0, 0, 0, 0)}},
-      {"16-bit RGB", EncodePng(2, 1, 16, PNG_COLOR_TYPE_RGB, {0x12, 0xFF, 0x34, 0x00, 0x56, 0x80, 0, 0, 0, 0, 0, 9}),
-       false, {PackRgba(0x12, 0x34, 0x56), PackRgba(0, 0, 0)},
+      {"grey and alpha",
+       EncodePng(1, 2, 8, PNG_COLOR_TYPE_GRAY_ALPHA, {7, 200, 0, 0}),
+       true,
+       {PackRgba(7, 7, 7, 200), PackRgba(0, 0, 0, 0)},
+       {PackRgba(7, 7, 7, 200), PackRgba(0, 0, 0, 0)}},
+      {"16-bit RGB",
+       EncodePng(2, 1, 16, PNG_COLOR_TYPE_RGB,
+                 {0x12, 0xFF, 0x34, 0x00, 0x56, 0x80, 0, 0, 0, 0, 0, 9}),
+       false,
+       {PackRgba(0x12, 0x34, 0x56), PackRgba(0, 0, 0)},
        {PackRgba(0x12, 0x34, 0x56), PackRgba(0, 0, 0, 0)}},  // black once stripped, so masked
-      {"8-bit RGBA", EncodePng(1, 1, 8, PNG_COLOR_TYPE_RGBA, {9, 8, 7, 6}), true, {PackRgba(9, 8, 7, 6)},
+      {"8-bit RGBA",
+       EncodePng(1, 1, 8, PNG_COLOR_TYPE_RGBA, {9, 8, 7, 6}),
+       true,
+       {PackRgba(9, 8, 7, 6)},
        {PackRgba(9, 8, 7, 6)}},
   };
   for (const Case& c : cases) {
     DecodedPng decoded;
     std::string error;
-    ASSERT_TRUE(DecodePng(c.file.data(), c.file.size(), decoded, &error)) << c.name << ": " << error;
+    ASSERT_TRUE(DecodePng(c.file.data(), c.file.size(), decoded, &error))
+        << c.name << ": " << error;
     EXPECT_EQ(decoded.hasAlpha, c.alpha) << c.name;
     EXPECT_EQ(decoded.pixels, c.pixels) << c.name;
     auto image = ImageFromPng(c.file.data(), c.file.size());

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -33,13 +33,16 @@ struct Rng {
     return z ^ (z >> 31);
   }
   double Unit() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
-  int Between(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<uint64_t>(hi - lo + 1)); }
+  int Between(int lo, int hi) {
+    return lo + static_cast<int>(Next() % static_cast<uint64_t>(hi - lo + 1));
+  }
 };
 
 // A value from lo..hi whose median is `median`: each half is spread evenly.
 int Noise(Rng& rng, int lo, int median, int hi) {
   const double u = rng.Unit();
-  const double v = u < 0.5 ? lo + (u / 0.5) * (median - lo + 0.999) : median + ((u - 0.5) / 0.5) * (hi - median + 0.999);
+  const double v = u < 0.5 ? lo + (u / 0.5) * (median - lo + 0.999)
+                           : median + ((u - 0.5) / 0.5) * (hi - median + 0.999);
   return std::clamp(static_cast<int>(v), lo, hi);
 }
 
@@ -58,8 +61,9 @@ int WritePng(const char* path, int width, int height, int colorType, const png_c
   }
   png_init_io(png, file);
   png_set_compression_level(png, 9);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colorType,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   if (palette) png_set_PLTE(png, info, palette, paletteSize);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) png_write_row(png, rows + static_cast<size_t>(y) * rowBytes);
@@ -68,10 +72,12 @@ int WritePng(const char* path, int width, int height, int colorType, const png_c
   return fclose(file) == 0;
 }
 
-bool WritePalettePng(const std::string& path, const std::vector<uint8_t>& indices, const std::vector<Rgb>& colours) {
+bool WritePalettePng(const std::string& path, const std::vector<uint8_t>& indices,
+                     const std::vector<Rgb>& colours) {
   std::vector<png_color> palette(256);
   for (size_t i = 0; i < 256; ++i) palette[i] = {colours[i].r, colours[i].g, colours[i].b};
-  return WritePng(path.c_str(), kTile, kTile, PNG_COLOR_TYPE_PALETTE, palette.data(), 256, indices.data(), kTile);
+  return WritePng(path.c_str(), kTile, kTile, PNG_COLOR_TYPE_PALETTE, palette.data(), 256,
+                  indices.data(), kTile);
 }
 
 // ---- Wall textures 1 and 2: bricks ----
@@ -88,10 +94,12 @@ std::vector<Rgb> BrickPalette(bool blue) {
   for (int i = 0; i < 256; ++i) {
     if (i < kGreyBase) {
       const int red = kRedLow + i;
-      colours[i] = blue ? Rgb{0, static_cast<uint8_t>(std::lround(0.46 * red)), static_cast<uint8_t>(red)}
-                        : Rgb{static_cast<uint8_t>(red), 0, 0};
+      colours[i] =
+          blue ? Rgb{0, static_cast<uint8_t>(std::lround(0.46 * red)), static_cast<uint8_t>(red)}
+               : Rgb{static_cast<uint8_t>(red), 0, 0};
     } else {
-      const auto grey = static_cast<uint8_t>(kGreyLow + (i - kGreyBase));  // 55..161; above 121 unused
+      const auto grey =
+          static_cast<uint8_t>(kGreyLow + (i - kGreyBase));  // 55..161; above 121 unused
       colours[i] = {grey, grey, grey};
     }
   }
@@ -108,7 +116,8 @@ std::vector<uint8_t> BrickIndices(Rng& rng) {
   constexpr int kDark = 124;
 
   std::vector<uint8_t> indices(kTile * kTile);
-  for (uint8_t& index : indices) index = GreyIndex(Noise(rng, 55, 100, 121));  // mortar everywhere first
+  for (uint8_t& index : indices)
+    index = GreyIndex(Noise(rng, 55, 100, 121));  // mortar everywhere first
 
   int offset = rng.Between(0, 5);
   for (int b = 0; b < 6; ++b) {
@@ -182,7 +191,8 @@ void Stamp(std::vector<int>& ink, const char* text, int top) {
       for (int gx = 0; gx < 5; ++gx) {
         if (glyph.rows[gy][gx] != '#') continue;
         for (int dy = 0; dy < 2; ++dy)
-          for (int dx = 0; dx < 2; ++dx) ink[static_cast<size_t>((top + 2 * gy + dy) * kTile + left + gx + dx)] = 1;
+          for (int dx = 0; dx < 2; ++dx)
+            ink[static_cast<size_t>((top + 2 * gy + dy) * kTile + left + gx + dx)] = 1;
       }
   }
 }
@@ -218,14 +228,19 @@ std::vector<Rgb> LogoPixels() {
       } else {
         // Dark blue-grey at the rim, almost black at the centre, in 16 steps.
         const double t = std::floor(d / (kRadius - kRimWidth) * 16) / 16;
-        disc = {static_cast<uint8_t>(4 + 30 * t), static_cast<uint8_t>(5 + 36 * t), static_cast<uint8_t>(8 + 50 * t)};
+        disc = {static_cast<uint8_t>(4 + 30 * t), static_cast<uint8_t>(5 + 36 * t),
+                static_cast<uint8_t>(8 + 50 * t)};
       }
       const double a = inside / 16.0;
-      auto mix = [a](uint8_t over, uint8_t under) { return static_cast<uint8_t>(std::lround(over * a + under * (1 - a))); };
+      auto mix = [a](uint8_t over, uint8_t under) {
+        return static_cast<uint8_t>(std::lround(over * a + under * (1 - a)));
+      };
       Rgb p{mix(disc.r, ground.r), mix(disc.g, ground.g), mix(disc.b, ground.b)};
       const size_t i = static_cast<size_t>(y * kTile + x);
-      if (ink[i]) p = letter;
-      else if (x > 0 && y > 0 && ink[i - kTile - 1]) p = shadow;  // drop shadow down and right
+      if (ink[i])
+        p = letter;
+      else if (x > 0 && y > 0 && ink[i - kTile - 1])
+        p = shadow;  // drop shadow down and right
       pixels[i] = p;
     }
   return pixels;
@@ -279,8 +294,8 @@ bool WriteFloor(const std::string& path, Rng& rng) {
     for (int r = 0; r < kChecker; ++r) r % 2 == 0 ? row(level, next) : row(next, level);
   }
   if (rows.size() != static_cast<size_t>(kFloorWidth * kFloorHeight * 4)) return false;
-  return WritePng(path.c_str(), kFloorWidth, kFloorHeight, PNG_COLOR_TYPE_RGBA, nullptr, 0, rows.data(),
-                  kFloorWidth * 4);
+  return WritePng(path.c_str(), kFloorWidth, kFloorHeight, PNG_COLOR_TYPE_RGBA, nullptr, 0,
+                  rows.data(), kFloorWidth * 4);
 }
 
 }  // namespace
