@@ -31,8 +31,8 @@ int32_t TextureColumn(float rayX, float rayY) {
   const bool alongX = static_cast<float>(rayX - kFaceMargin) > cellX &&
                       rayX + kFaceMargin <= std::ceil(static_cast<double>(rayX));
   const float u = alongX ? static_cast<float>(rayX - cellX) : static_cast<float>(rayY - std::trunc(rayY));
-  // u is negative only for samples at negative coordinates, which only a viewer
-  // outside the grid reaches; keep every column inside the atlas.
+  // u is negative for samples at negative coordinates, at and past the grid's low
+  // edges: keep their columns inside the atlas.
   const double column = u * kColumnFactor;
   if (!(column >= 0.0)) return 0;
   return std::min(static_cast<int32_t>(column), 62);
