@@ -1,0 +1,197 @@
+// The real program in a real window: the question, window and full screen, ending, no display.
+#include <gtest/gtest.h>  // before Xlib, whose None and Bool are macros
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "x11/x11_harness.h"
+
+namespace {
+
+using x11::ProgramRun;
+using x11::Reply;
+using x11::TopWindow;
+using x11::XServer;
+
+// A screen, the program on it with the present counter preloaded, and its question box.
+struct Session {
+  XServer x;
+  ProgramRun program;
+  TopWindow box;
+  std::string presentLog = "/tmp/vestigon_x11_presents_" + std::to_string(getpid()) + ".log";
+
+  ~Session() { std::remove(presentLog.c_str()); }
+
+  void Launch(int width, int height) {
+    ASSERT_TRUE(x.Start(width, height)) << "Xvfb did not start";
+    ASSERT_TRUE(program.Start(VESTIGON_PROGRAM, x.Name(),
+                              {"LD_PRELOAD=" VESTIGON_PRESENT_COUNTER, "VESTIGON_PRESENT_LOG=" + presentLog,
+                               // Sanitizer builds: the counter is preloaded ahead of the runtime, and
+                               // Mesa and Xlib keep allocations to the end.
+                               "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"}));
+    const auto found = x.WaitForWindow(XServer::IsQuestionBox);
+    ASSERT_TRUE(found) << "no question box; output: " << program.Output();
+    box = *found;
+  }
+
+  // Answers and waits for the display window.
+  void OpenDisplay(Reply reply, TopWindow& display) {
+    ASSERT_TRUE(x11::AnswerQuestion(x, box, reply));
+    const auto found = x.WaitForWindow(XServer::IsDisplay);
+    ASSERT_TRUE(found) << "no display window; output: " << program.Output();
+    display = *found;
+    // Let the first frames run and the input focus settle before sending input.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+
+  // Frames presented over the whole run, from the counter's log; -1 without one.
+  int Presents() const {
+    std::ifstream in(presentLog);
+    std::string word;
+    int count = -1;
+    in >> word >> count;
+    return word == "presents" ? count : -1;
+  }
+};
+
+TEST(RealWindow, DismissingTheQuestionEndsWithZeroBeforeAnyDisplay) {
+  const std::pair<Reply, const char*> replies[] = {
+      {Reply::Escape, "escape"}, {Reply::Cancel, "cancel"}, {Reply::CloseBox, "close box"}};
+  for (const auto& [reply, name] : replies) {
+    SCOPED_TRACE(name);
+    Session s;
+    ASSERT_NO_FATAL_FAILURE(s.Launch(320, 240));
+    EXPECT_EQ(s.box.name, "Vestigon");
+    ASSERT_TRUE(x11::AnswerQuestion(s.x, s.box, reply));
+    bool displayShown = false;
+    const bool ended = x11::WaitUntil([&] {
+      for (const TopWindow& w : s.x.TopWindows()) displayShown = displayShown || (w.mapped && XServer::IsDisplay(w));
+      return !s.program.running() || s.program.WaitForExit(0).has_value();
+    });
+    ASSERT_TRUE(ended) << "still running after the answer";
+    EXPECT_EQ(s.program.WaitForExit(0), 0);
+    EXPECT_FALSE(displayShown);
+    EXPECT_EQ(s.Presents(), 0);
+    EXPECT_EQ(s.program.Output(), "");
+  }
+}
+
+TEST(RealWindow, NoOpensAFixedSizeWindowCentredOnTheDesktop) {
+  Session s;
+  ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480));
+  TopWindow display;
+  ASSERT_NO_FATAL_FAILURE(s.OpenDisplay(Reply::No, display));
+  EXPECT_EQ(display.name, "Vestigon");
+  EXPECT_EQ(display.width, 320);
+  EXPECT_EQ(display.height, 240);
+  EXPECT_EQ(display.x, 160);
+  EXPECT_EQ(display.y, 120);
+
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(s.x.Connection(), display.id, &hints, &supplied));
+  ASSERT_TRUE(hints.flags & PMinSize);
+  ASSERT_TRUE(hints.flags & PMaxSize);
+  EXPECT_EQ(hints.min_width, 320);
+  EXPECT_EQ(hints.max_width, 320);
+  EXPECT_EQ(hints.min_height, 240);
+  EXPECT_EQ(hints.max_height, 240);
+
+  ASSERT_TRUE(s.x.MovePointer(display.x + 10, display.y + 10));
+  ASSERT_TRUE(s.x.Key("Escape"));
+  EXPECT_EQ(s.program.WaitForExit(), 0);
+  EXPECT_EQ(s.program.Output(), "");
+}
+
+// Each way of ending the loop from the window: exit code 0 after at least one frame.
+TEST(RealWindow, EscapeACloseRequestOrAnInterruptEndTheLoopWithZero) {
+  struct Case {
+    const char* name;
+    void (*end)(Session&, const TopWindow&);
+  };
+  const Case cases[] = {
+      {"escape",
+       [](Session& s, const TopWindow& w) {
+         ASSERT_TRUE(s.x.MovePointer(w.x + w.width / 2, w.y + w.height / 2));
+         ASSERT_TRUE(s.x.Key("Escape"));
+       }},
+      {"close request", [](Session& s, const TopWindow& w) { s.x.SendCloseRequest(w.id); }},
+      {"interrupt", [](Session& s, const TopWindow&) { kill(s.program.pid(), SIGINT); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480));
+    TopWindow display;
+    ASSERT_NO_FATAL_FAILURE(s.OpenDisplay(Reply::No, display));
+    ASSERT_TRUE(s.program.running());
+    c.end(s, display);
+    EXPECT_EQ(s.program.WaitForExit(), 0);
+    EXPECT_GT(s.Presents(), 2) << "two clears when the display opens, then the frames";
+  }
+}
+
+TEST(RealWindow, OtherKeysDoNotEndTheLoop) {
+  Session s;
+  ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480));
+  TopWindow display;
+  ASSERT_NO_FATAL_FAILURE(s.OpenDisplay(Reply::No, display));
+  ASSERT_TRUE(s.x.MovePointer(display.x + 100, display.y + 100));
+  for (const char* key : {"w", "q", "Return", "space"}) ASSERT_TRUE(s.x.Key(key));
+  EXPECT_FALSE(s.program.WaitForExit(500).has_value());
+  ASSERT_TRUE(s.x.Key("Escape"));
+  EXPECT_EQ(s.program.WaitForExit(), 0);
+}
+
+// Yes: where the screen has a 320 x 240 mode the display fills it unscaled; elsewhere
+// it is desktop full screen, scaled by a whole factor, and pointer positions are
+// mapped: the warp to (160, 120) lands at the screen's centre.
+TEST(RealWindow, YesFillsTheScreenAndCentresThePointer) {
+  struct Case {
+    int width, height;
+    Reply reply;
+  };
+  for (const Case c : {Case{320, 240, Reply::Return}, Case{960, 720, Reply::Yes}, Case{1000, 760, Reply::Return}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Session s;
+    ASSERT_NO_FATAL_FAILURE(s.Launch(c.width, c.height));
+    TopWindow display;
+    ASSERT_NO_FATAL_FAILURE(s.OpenDisplay(c.reply, display));
+    EXPECT_EQ(display.x, 0);
+    EXPECT_EQ(display.y, 0);
+    EXPECT_EQ(display.width, c.width);
+    EXPECT_EQ(display.height, c.height);
+    EXPECT_EQ(s.x.Pointer(), std::make_pair(c.width / 2, c.height / 2));
+    ASSERT_TRUE(s.x.Key("Escape"));
+    EXPECT_EQ(s.program.WaitForExit(), 0);
+    EXPECT_EQ(s.program.Output(), "");
+  }
+}
+
+TEST(RealWindow, WithoutADisplayItSaysSoInOneLineAndEndsWithOne) {
+  struct Case {
+    const char* name;
+    std::string display;  // empty: DISPLAY unset
+    std::string expected;  // the line; other libraries may add lines of their own
+    bool onlyLine;
+  };
+  const Case cases[] = {
+      {"no DISPLAY", "", "vestigon: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n", true},
+      {"no server behind DISPLAY", ":8713", "vestigon: cannot open a display: no window system answered\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramRun program;
+    ASSERT_TRUE(program.Start(VESTIGON_PROGRAM, c.display));
+    EXPECT_EQ(program.WaitForExit(), 1);
+    const std::string output = program.Output();
+    if (c.onlyLine) {
+      EXPECT_EQ(output, c.expected);
+    } else {
+      EXPECT_NE(output.find(c.expected), std::string::npos) << output;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,361 @@
+// x11_harness.h -- real-window tests: a private Xvfb, the real program, xdotool and Xlib.
+// Every wait is bounded; everything started here is stopped by process id.
+// Include it after gtest: Xlib defines None and Bool as macros.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace x11 {
+
+using Clock = std::chrono::steady_clock;
+inline constexpr int kWaitMs = 5000;  // the longest any single wait may take
+
+// Polls `done` every 10 ms until it holds or `timeoutMs` passes.
+inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
+  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// Starts `argv` with `env`; own process group when `group`, output to `outPath` when given.
+inline pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool group,
+                   const std::string& outPath = "") {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!outPath.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  if (group) {
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+  }
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, args[0], &actions, &attr, args.data(), envp.data()) != 0) pid = -1;
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The current environment without `drop`, plus `add`.
+inline std::vector<std::string> Environment(const std::vector<std::string>& drop,
+                                            const std::vector<std::string>& add) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool dropped = false;
+    for (const auto& name : drop) dropped = dropped || entry.rfind(name + "=", 0) == 0;
+    if (!dropped) env.push_back(entry);
+  }
+  env.insert(env.end(), add.begin(), add.end());
+  return env;
+}
+
+// Waits for `pid` to end; its exit code, or -1 (killed by a signal) / nothing (timed out).
+inline std::optional<int> WaitExit(pid_t pid, int timeoutMs) {
+  int status = 0;
+  std::optional<int> code;
+  WaitUntil(
+      [&] {
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r != 0;
+      },
+      timeoutMs);
+  return code;
+}
+
+struct TopWindow {
+  Window id = 0;
+  std::string name;      // WM_NAME
+  std::string resClass;  // WM_CLASS class part; empty when unset
+  int x = 0, y = 0, width = 0, height = 0;
+  bool mapped = false;
+};
+
+// One Xvfb screen of its own, with an Xlib connection for looking and poking.
+class XServer {
+ public:
+  XServer() = default;
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+  ~XServer() {
+    if (display_) XCloseDisplay(display_);
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      if (!WaitExit(pid_, 2000)) {
+        kill(pid_, SIGKILL);
+        WaitExit(pid_, 2000);
+      }
+    }
+  }
+
+  // Xvfb picks a free display number itself and writes it to a pipe (-displayfd).
+  bool Start(int width, int height) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);  // only the write end goes to Xvfb
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"},
+                 Environment({}, {}), false, "/dev/null");
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    const auto end = Clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (pid_ > 0 && number.find('\n') == std::string::npos && Clock::now() < end) {
+      if (poll(&p, 1, 100) <= 0) continue;
+      char c[16];
+      const ssize_t n = read(fds[0], c, sizeof c);
+      if (n <= 0) break;
+      number.append(c, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) return false;
+    name_ = ":" + number.substr(0, number.find('\n'));
+    display_ = XOpenDisplay(name_.c_str());
+    if (!display_) return false;
+    // Windows come and go while we look at them; a vanished one is not a failure.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    return true;
+  }
+
+  const std::string& Name() const { return name_; }
+  Display* Connection() const { return display_; }
+  Window Root() const { return DefaultRootWindow(display_); }
+
+  std::vector<TopWindow> TopWindows() const {
+    std::vector<TopWindow> found;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    XSync(display_, False);
+    if (!XQueryTree(display_, Root(), &root, &parent, &children, &count)) return found;
+    for (unsigned int i = 0; i < count; ++i) {
+      TopWindow w;
+      w.id = children[i];
+      XWindowAttributes a{};
+      if (!XGetWindowAttributes(display_, w.id, &a)) continue;
+      w.x = a.x;
+      w.y = a.y;
+      w.width = a.width;
+      w.height = a.height;
+      w.mapped = a.map_state == IsViewable;
+      w.name = WindowName(w.id);
+      XClassHint hint{};
+      if (XGetClassHint(display_, w.id, &hint)) {
+        if (hint.res_class) w.resClass = hint.res_class;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+      }
+      found.push_back(w);
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  // The first mapped top-level window that `match` accepts, waiting for it.
+  std::optional<TopWindow> WaitForWindow(const std::function<bool(const TopWindow&)>& match,
+                                         int timeoutMs = kWaitMs) const {
+    std::optional<TopWindow> hit;
+    WaitUntil(
+        [&] {
+          for (const TopWindow& w : TopWindows()) {
+            if (w.mapped && match(w)) hit = w;
+          }
+          return hit.has_value();
+        },
+        timeoutMs);
+    return hit;
+  }
+
+  // The question box and the display share the caption; only the display has SDL's window class.
+  static bool IsQuestionBox(const TopWindow& w) { return w.name == "Vestigon" && w.resClass != "vestigon"; }
+  static bool IsDisplay(const TopWindow& w) { return w.resClass == "vestigon"; }
+
+  // Runs xdotool with these arguments on this screen; false when it failed.
+  bool Xdotool(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const pid_t pid = Spawn(argv, Environment({"DISPLAY"}, {"DISPLAY=" + name_}), false, "/dev/null");
+    if (pid <= 0) return false;
+    const std::optional<int> code = WaitExit(pid, kWaitMs);
+    if (!code) {
+      kill(pid, SIGKILL);
+      WaitExit(pid, 1000);
+    }
+    return code == 0;
+  }
+
+  // Moves the pointer there with a real motion: Xvfb routes keys to the window
+  // under the pointer only once the pointer has moved over it.
+  bool MovePointer(int x, int y) const {
+    return Xdotool({"mousemove", std::to_string(x + 1), std::to_string(y + 1), "mousemove", std::to_string(x),
+                    std::to_string(y)});
+  }
+  bool Key(const std::string& key) const { return Xdotool({"key", key}); }
+  bool KeyDown(const std::string& key) const { return Xdotool({"keydown", key}); }
+  bool KeyUp(const std::string& key) const { return Xdotool({"keyup", key}); }
+  bool Click(int x, int y) const { return MovePointer(x, y) && Xdotool({"click", "1"}); }
+
+  std::pair<int, int> Pointer() const {
+    Window rootOut = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display_, Root(), &rootOut, &child, &rx, &ry, &wx, &wy, &mask);
+    return {rx, ry};
+  }
+
+  // What a window manager sends for the close box or Alt+F4.
+  void SendCloseRequest(Window window) const {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
+  }
+
+  // Screen pixels of the rectangle, row by row, as R | G << 8 | B << 16 | 255 << 24.
+  std::vector<uint32_t> ReadScreen(int x, int y, int width, int height) const {
+    std::vector<uint32_t> pixels;
+    XImage* image = XGetImage(display_, Root(), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    pixels.reserve(static_cast<size_t>(width * height));
+    for (int row = 0; row < height; ++row) {
+      for (int col = 0; col < width; ++col) {
+        const unsigned long p = XGetPixel(image, col, row);
+        const uint32_t r = static_cast<uint32_t>((p & image->red_mask) >> 16);
+        const uint32_t g = static_cast<uint32_t>((p & image->green_mask) >> 8);
+        const uint32_t b = static_cast<uint32_t>(p & image->blue_mask);
+        pixels.push_back(r | (g << 8) | (b << 16) | (255u << 24));
+      }
+    }
+    XDestroyImage(image);
+    return pixels;
+  }
+
+ private:
+  // WM_NAME as its bytes: SDL's question box stores it as UTF8_STRING, which XFetchName refuses.
+  std::string WindowName(Window window) const {
+    XTextProperty text{};
+    if (!XGetWMName(display_, window, &text) || !text.value) return "";
+    std::string name(reinterpret_cast<const char*>(text.value), text.nitems);
+    XFree(text.value);
+    return name;
+  }
+
+  pid_t pid_ = -1;
+  std::string name_;
+  Display* display_ = nullptr;
+};
+
+// The real program on a screen; killed with everything it started when the test ends.
+class ProgramRun {
+ public:
+  ProgramRun() = default;
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+  ~ProgramRun() {
+    if (running()) {
+      kill(-pid_, SIGKILL);  // its group: the question box runs in a child process
+      WaitExit(pid_, 2000);
+    }
+    std::remove(outPath_.c_str());
+  }
+
+  // `display` empty runs it with no DISPLAY at all; `env` adds variables.
+  bool Start(const std::string& program, const std::string& display, const std::vector<std::string>& env = {}) {
+    outPath_ = "/tmp/vestigon_x11_" + std::to_string(getpid()) + "_" + std::to_string(++runs_) + ".out";
+    std::vector<std::string> add = env;
+    if (!display.empty()) add.push_back("DISPLAY=" + display);
+    pid_ = Spawn({program}, Environment({"DISPLAY", "WAYLAND_DISPLAY"}, add), true, outPath_);
+    return pid_ > 0;
+  }
+
+  pid_t pid() const { return pid_; }
+  bool running() const { return pid_ > 0 && !exitCode_; }
+
+  // The exit code, or nothing when it has not ended within `timeoutMs`.
+  std::optional<int> WaitForExit(int timeoutMs = kWaitMs) {
+    if (!exitCode_ && pid_ > 0) exitCode_ = WaitExit(pid_, timeoutMs);
+    return exitCode_;
+  }
+
+  // Everything it wrote to stdout and stderr.
+  std::string Output() const {
+    std::ifstream in(outPath_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+ private:
+  static inline int runs_ = 0;
+  pid_t pid_ = -1;
+  std::optional<int> exitCode_;
+  std::string outPath_;
+};
+
+// Answers of the question box, as a person gives them.
+enum class Reply { Return, Escape, Yes, No, Cancel, CloseBox };
+
+// SDL lays out Yes, No and Cancel left to right, 90 pixels apart, centred, 28 pixels above the bottom.
+inline bool AnswerQuestion(const XServer& x, const TopWindow& box, Reply reply) {
+  const int cx = box.x + box.width / 2;
+  const int cy = box.y + box.height - 28;
+  switch (reply) {
+    case Reply::Return:
+      return x.MovePointer(cx, box.y + 10) && x.Key("Return");
+    case Reply::Escape:
+      return x.MovePointer(cx, box.y + 10) && x.Key("Escape");
+    case Reply::Yes:
+      return x.Click(cx - 90, cy);
+    case Reply::No:
+      return x.Click(cx, cy);
+    case Reply::Cancel:
+      return x.Click(cx + 90, cy);
+    case Reply::CloseBox:
+      x.SendCloseRequest(box.id);
+      return true;
+  }
+  return false;
+}
+
+}  // namespace x11
