@@ -41,8 +41,11 @@ struct Session {
     const auto found = x.WaitForWindow(XServer::IsDisplay);
     ASSERT_TRUE(found) << "no display window; output: " << program.Output();
     display = *found;
-    // Let the first frames run and the input focus settle before sending input.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(x.WaitForFocus(display.id)) << "the display never got the input focus";
+    // The mouse look re-centres the pointer only once the program has seen the focus:
+    // from then on keys reach it and count.
+    const std::pair<int, int> centre{display.x + display.width / 2, display.y + display.height / 2};
+    ASSERT_TRUE(x11::WaitUntil([&] { return x.Pointer() == centre; })) << "the pointer never came to the centre";
   }
 
   // Frames presented over the whole run, from the counter's log; -1 without one.
@@ -146,7 +149,7 @@ TEST(RealWindow, OtherKeysDoNotEndTheLoop) {
 
 // Yes: where the screen has a 320 x 240 mode the display fills it unscaled; elsewhere
 // it is desktop full screen, scaled by a whole factor, and pointer positions are
-// mapped: the warp to (160, 120) lands at the screen's centre.
+// mapped: the warp to (160, 120) lands at the screen's centre (checked on opening).
 TEST(RealWindow, YesFillsTheScreenAndCentresThePointer) {
   struct Case {
     int width, height;
@@ -162,7 +165,6 @@ TEST(RealWindow, YesFillsTheScreenAndCentresThePointer) {
     EXPECT_EQ(display.y, 0);
     EXPECT_EQ(display.width, c.width);
     EXPECT_EQ(display.height, c.height);
-    EXPECT_EQ(s.x.Pointer(), std::make_pair(c.width / 2, c.height / 2));
     ASSERT_TRUE(s.x.Key("Escape"));
     EXPECT_EQ(s.program.WaitForExit(), 0);
     EXPECT_EQ(s.program.Output(), "");

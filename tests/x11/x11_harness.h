@@ -230,6 +230,26 @@ class XServer {
   bool KeyUp(const std::string& key) const { return Xdotool({"keyup", key}); }
   bool Click(int x, int y) const { return MovePointer(x, y) && Xdotool({"click", "1"}); }
 
+  // Waits until `window` has the input focus, as SDL gives it to its own window; sets it
+  // as a window manager would when that does not happen in time. Then waits `settleMs`
+  // more, so the program has processed the focus change before any key arrives (it
+  // clears key states on a focus change).
+  bool WaitForFocus(Window window, int settleMs = 100) const {
+    auto focused = [&] {
+      Window focus = 0;
+      int revert = 0;
+      XGetInputFocus(display_, &focus, &revert);
+      return focus == window;
+    };
+    if (!WaitUntil(focused, 2000)) {
+      XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+      XFlush(display_);
+      if (!WaitUntil(focused, 1000)) return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
+    return true;
+  }
+
   std::pair<int, int> Pointer() const {
     Window rootOut = 0, child = 0;
     int rx = 0, ry = 0, wx = 0, wy = 0;
