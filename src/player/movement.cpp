@@ -1,7 +1,5 @@
 // movement.cpp -- keyboard walking and strafing.
-#include <cmath>
-#include <numbers>
-
+#include "platform/degrees.h"
 #include "player/player.h"
 
 namespace {
@@ -11,9 +9,6 @@ constexpr long double kBackOffset = 45.0L;
 constexpr long double kStrafeOffset = 135.0L;
 constexpr double kWalkDivisor = 24.0;
 constexpr double kStrafeDivisor = 48.0;
-
-double CosDegrees(double a) { return std::cos(a * (std::numbers::pi / 180.0)); }
-double SinDegrees(double a) { return std::sin(a * (std::numbers::pi / 180.0)); }
 
 // The angle difference is formed from the 32-bit yaw at extended precision and
 // only then handed on as a double.

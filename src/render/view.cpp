@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include "platform/degrees.h"
 
 namespace {
 
@@ -17,11 +18,6 @@ constexpr double kWallTopAboveHorizon = 100.0;  // over the distance
 constexpr double kTextureHeight = 64.0;
 constexpr double kFaceMargin = 0.05;
 constexpr double kColumnFactor = 63.0;
-
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
-
-double CosDegrees(double degrees) { return std::cos(degrees * kRadiansPerDegree); }
-double SinDegrees(double degrees) { return std::sin(degrees * kRadiansPerDegree); }
 
 }  // namespace
 

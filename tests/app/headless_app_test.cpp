@@ -126,10 +126,17 @@ TEST_F(HeadlessGame, SlowFramesWaitOnlyForTheNextTick) {
 
 TEST_F(HeadlessGame, EveryFrameAfterTheFirstStartsFromAClearedBuffer) {
   Start();
-  game->canvas.Pixels()[0] = PackRgba(9, 9, 9);  // whatever start-up left behind
+  // Inside a wall with the eye line at the bottom the view draws nothing, so
+  // only what the back buffer held before the frame can show at (0, 100).
+  game->viewer.x = 0.5f;
+  game->viewer.y = 0.5f;
+  game->viewer.horizon = 240.0f;
+  const size_t marker = 100 * Canvas::kWidth;
+  game->canvas.Pixels()[marker] = PackRgba(9, 9, 9);  // whatever start-up left behind
   ASSERT_TRUE(Frame());
-  EXPECT_EQ(headless.lastPresented[0], PackRgba(9, 9, 9));
-  EXPECT_EQ(game->canvas.Pixel(0, 0), PackRgba(0, 0, 0));
+  EXPECT_EQ(headless.lastPresented[marker], PackRgba(9, 9, 9));
+  ASSERT_TRUE(Frame());
+  EXPECT_EQ(headless.lastPresented[marker], PackRgba(0, 0, 0));
 }
 
 }  // namespace

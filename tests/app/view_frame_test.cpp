@@ -5,7 +5,7 @@
 #include "render/overlay.h"
 #include "render/view.h"
 #include "support/headless_game.h"
-#include "unit/screen_text.h"
+#include "support/screen_text.h"
 
 namespace {
 

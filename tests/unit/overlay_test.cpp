@@ -7,7 +7,7 @@
 
 #include "platform/headless/headless.h"
 #include "render/overlay.h"
-#include "unit/screen_text.h"
+#include "support/screen_text.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/headless/headless.h"
 #include "render/overlay.h"
 #include "render/view.h"
-#include "unit/screen_text.h"
+#include "support/screen_text.h"
 
 namespace {
 
