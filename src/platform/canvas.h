@@ -66,6 +66,7 @@ class Canvas {
     double extent = 0.0;  // 0 never matches a draw
     int32_t texels = 0;
     bool filtered = false;
+    bool onTexels = false;  // every covered row's centre lands on a texel centre
     std::array<Tap, kHeight> taps;
   };
   RowTaps rowTaps_;

@@ -11,7 +11,7 @@ namespace {
 struct Axis {
   double origin;
   double extent;
-  double inverse;  // 1 / extent: texture coordinates are (centre - origin) * inverse
+  double inverseScale;  // 1 / scale: exact for the scales that matter most, 1 and 2
   double lo;
   double hi;
   int32_t texels;
@@ -23,8 +23,13 @@ Axis MakeAxis(float position, int32_t texels, float scale, bool filtered) {
   const double extent = static_cast<double>(texels) * static_cast<double>(scale);
   const double end = origin + extent;
   // NaN anywhere leaves lo == hi or a NaN bound, and so nothing covered.
-  return {origin, extent,  1.0 / extent, std::min(origin, end), std::max(origin, end),
-          texels, filtered};
+  return {origin,
+          extent,
+          1.0 / static_cast<double>(scale),
+          std::min(origin, end),
+          std::max(origin, end),
+          texels,
+          filtered};
 }
 
 // A pixel is covered when its centre lies in [lo, hi).
@@ -54,19 +59,21 @@ Span CoveredSpan(const Axis& axis, int32_t size) {
 
 using Tap = Canvas::Tap;
 
-Tap TapAt(const Axis& axis, int32_t pixel) {
-  const double u = (pixel + 0.5 - axis.origin) * axis.inverse;
+[[gnu::always_inline]] inline Tap TapAt(const Axis& axis, int32_t pixel) {
+  // u * w with u = (centre - origin) / extent, written as (centre - origin) / scale so that
+  // an unscaled or doubled draw at a whole pixel lands exactly on texel centres.
+  const double uw = (pixel + 0.5 - axis.origin) * axis.inverseScale;
   const int32_t last = axis.texels - 1;
   const double n = axis.texels;
   if (!axis.filtered) {
-    double s = u * n;
+    double s = uw;
     if (!(s >= 0.0)) s = 0.0;  // also catches NaN
     if (s > last) s = last;
     const auto i = static_cast<int32_t>(s);
     return {i, i, 0.0};
   }
   // s = u * w - 0.5; neighbours floor(s) and floor(s) + 1, clamped to the edge texels.
-  double s = u * n - 0.5;
+  double s = uw - 0.5;
   if (!(s >= -1.0)) s = -1.0;  // also catches NaN
   if (s > n) s = n;
   // floor without a library call: truncate, then step down for negative fractions.
@@ -112,7 +119,8 @@ inline bool Bilinear(Rgba p00, Rgba p10, Rgba p01, Rgba p11, double fx, double f
 }
 
 // Vertical mix only: what Bilinear gives when the horizontal weight is 0 or the texels agree.
-inline bool Vertical(Rgba top, Rgba bottom, double fy, Tint tint, Rgba& out) {
+[[gnu::always_inline]] inline bool Vertical(Rgba top, Rgba bottom, double fy, Tint tint,
+                                            Rgba& out) {
   auto mix = [&](int shift) { return Lerp(Channel(top, shift), Channel(bottom, shift), fy); };
   // A mix lies between its ends, so two opaque or two see-through texels decide the test alone.
   const uint32_t a0 = AlphaOf(top);
@@ -130,6 +138,43 @@ const Rgba* FrameOf(const Image* image, int32_t frame) {
   if (pixels.size() != static_cast<size_t>(image->width) * static_cast<size_t>(image->height))
     return nullptr;
   return pixels.data();
+}
+
+// A one-texel-wide image over the covered rows and columns: one colour per row.
+void DrawColumn(Rgba* pixels, const Rgba* texels, const Axis& ay, Span rows, Span cols, Tint tint) {
+  constexpr int32_t kColumnTexels = 256;  // taller columns take the per-row conversion
+  double columnTexels[kColumnTexels * 4];
+  const double factors[3] = {tint.r, tint.g, tint.b};
+  // Texels as doubles once per draw rather than once per row; the same values Channel gives.
+  const Tap firstTap = TapAt(ay, rows.first);
+  const Tap lastTap = TapAt(ay, rows.end - 1);
+  const int32_t low = std::min(firstTap.i0, lastTap.i0);
+  const int32_t high = std::max(firstTap.i1, lastTap.i1);
+  const bool converted = high - low < kColumnTexels;
+  if (converted) {
+    for (int32_t i = low; i <= high; ++i)
+      for (int32_t c = 0; c < 4; ++c)
+        columnTexels[static_cast<size_t>((i - low) * 4 + c)] = Channel(texels[i], 8 * c);
+  }
+  for (int32_t py = rows.first; py < rows.end; ++py) {
+    const Tap ty = TapAt(ay, py);
+    Rgba out;
+    if (converted) {
+      const double* t0 = &columnTexels[static_cast<size_t>((ty.i0 - low) * 4)];
+      const double* t1 = &columnTexels[static_cast<size_t>((ty.i1 - low) * 4)];
+      // As Vertical: the alpha test is decided by the ends unless they straddle one half.
+      if ((t0[3] >= 128.0) != (t1[3] >= 128.0) && Lerp(t0[3], t1[3], ty.f) < 127.5) continue;
+      if (t0[3] < 128.0 && t1[3] < 128.0) continue;
+      out = PackRgba(Shade(Lerp(t0[0], t1[0], ty.f), factors[0]),
+                     Shade(Lerp(t0[1], t1[1], ty.f), factors[1]),
+                     Shade(Lerp(t0[2], t1[2], ty.f), factors[2]), 255);
+    } else if (!Vertical(texels[ty.i0], texels[ty.i1], ty.f, tint, out)) {
+      continue;
+    }
+    for (Rgba *p = pixels + py * Canvas::kWidth + cols.first, *end = p + (cols.end - cols.first);
+         p < end; ++p)
+      *p = out;
+  }
 }
 
 }  // namespace
@@ -169,14 +214,7 @@ void Canvas::DrawImage(const Image* image, float x, float y, int32_t frame) {
 
   // One texel wide: every covered pixel of a row has the same colour.
   if (w == 1) {
-    for (int32_t py = rows.first; py < rows.end; ++py) {
-      const Tap ty = TapAt(ay, py);
-      Rgba out;
-      if (!Vertical(texels[ty.i0], texels[ty.i1], ty.f, tint, out)) continue;
-      for (Rgba *p = buffer + py * kWidth + cols.first, *end = buffer + py * kWidth + cols.end;
-           p < end; ++p)
-        *p = out;
-    }
+    DrawColumn(buffer, texels, ay, rows, cols, tint);
     return;
   }
 
@@ -184,9 +222,12 @@ void Canvas::DrawImage(const Image* image, float x, float y, int32_t frame) {
   RowTaps& rowTaps = rowTaps_;
   if (!(rowTaps.origin == ay.origin && rowTaps.extent == ay.extent && rowTaps.texels == ay.texels &&
         rowTaps.filtered == ay.filtered)) {
-    rowTaps = {ay.origin, ay.extent, ay.texels, ay.filtered, {}};
-    for (int32_t py = rows.first; py < rows.end; ++py)
-      rowTaps.taps[static_cast<size_t>(py)] = TapAt(ay, py);
+    rowTaps = {ay.origin, ay.extent, ay.texels, ay.filtered, true, {}};
+    for (int32_t py = rows.first; py < rows.end; ++py) {
+      const Tap tap = TapAt(ay, py);
+      rowTaps.taps[static_cast<size_t>(py)] = tap;
+      rowTaps.onTexels = rowTaps.onTexels && tap.f == 0.0;
+    }
   }
 
   // Per-column taps once per draw.
@@ -197,6 +238,20 @@ void Canvas::DrawImage(const Image* image, float x, float y, int32_t frame) {
     columnsOnTexels = columnsOnTexels && colTaps[px].f == 0.0;
   }
   const bool white = red_ == 255 && green_ == 255 && blue_ == 255;
+
+  if (columnsOnTexels && rowTaps.onTexels && white) {
+    // Texel centres on pixel centres, untinted: a copy under the alpha test, column by
+    // column since the images drawn this way are narrow and tall (the floor strip).
+    for (int32_t px = cols.first; px < cols.end; ++px) {
+      const Rgba* src = texels + colTaps[px].i0;
+      Rgba* dst = buffer + px;
+      for (int32_t py = rows.first; py < rows.end; ++py) {
+        const Rgba p = src[rowTaps.taps[static_cast<size_t>(py)].i0 * w];
+        if (AlphaOf(p) >= 128) dst[py * kWidth] = p | 0xFF000000u;
+      }
+    }
+    return;
+  }
 
   for (int32_t py = rows.first; py < rows.end; ++py) {
     const Tap& ty = rowTaps.taps[static_cast<size_t>(py)];
