@@ -1,0 +1,83 @@
+// The real window's picture equals the headless frame for the state the program is in:
+// upload, orientation, colour order and scaling, windowed and full screen.
+#include <gtest/gtest.h>  // before Xlib, whose None and Bool are macros
+
+#include <algorithm>
+#include <string>
+
+#include "x11/view_match.h"
+
+namespace {
+
+using x11::Reply;
+using x11::ViewSession;
+using x11::ViewState;
+
+// The state after the display first sees the pointer at display position (px, py): the
+// first deltas are that position minus (0, 0), and the warp's report is then taken in by
+// the reads that discard it. A pointer outside the display is first seen through the warp.
+ViewState FirstSeenAt(int px, int py, bool insideDisplay) {
+  ViewState s;
+  if (!insideDisplay) return s;
+  s.yaw = static_cast<float>(-px);
+  s.horizon = std::clamp(static_cast<float>(-py), -80.0f, 240.0f);
+  return s;
+}
+
+TEST(Presentation, TheScreenShowsTheHeadlessFrameOfTheStateTheProgramIsIn) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool fullScreen;
+    int scale;  // of the picture on the screen
+  };
+  const Case cases[] = {
+      {"window filling a 320x240 screen", 320, 240, false, 1},
+      {"window centred on a 640x480 screen", 640, 480, false, 1},
+      {"full screen, 320x240 mode", 320, 240, true, 1},
+      {"desktop full screen on 960x720, scaled by 3", 960, 720, true, 3},
+  };
+  x11::HeadlessView view;
+  ASSERT_TRUE(view.Ready());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewSession s;
+    ASSERT_NO_FATAL_FAILURE(s.Launch(c.width, c.height));
+    int px = s.box.x + s.box.width / 2;  // where the pointer rests when the display opens
+    int py = s.box.y + s.box.height / 2;
+    if (c.fullScreen) {
+      ASSERT_NO_FATAL_FAILURE(s.AnswerYesWithPointerAt(px, py));
+    } else {
+      ASSERT_TRUE(x11::AnswerQuestion(s.x, s.box, Reply::No));
+      std::tie(px, py) = s.x.Pointer();
+    }
+    ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay());
+    ASSERT_EQ(s.place.scale, c.scale);
+
+    // Full screen opens with the pointer moved to the middle, and the first frame sees it there:
+    // yaw -160, horizon -120 clamped to -80. A window first sees the pointer where it rests.
+    ViewState expected{1.5f, 18.5f, -160.0f, -80.0f};
+    if (!c.fullScreen) {
+      const bool inside = px >= s.display.x && px < s.display.x + s.display.width && py >= s.display.y &&
+                          py < s.display.y + s.display.height;
+      expected = FirstSeenAt(px - s.display.x, py - s.display.y, inside);
+    }
+
+    x11::Shot shot;
+    const auto match = x11::WaitForFrame(s.x, s.place, view, {expected}, shot);
+    ASSERT_TRUE(shot.ok) << "cannot read the screen";
+    EXPECT_EQ(shot.uneven, 0) << "display pixels not shown as whole " << c.scale << "x" << c.scale << " blocks";
+    EXPECT_TRUE(match) << "expected " << x11::Describe(expected) << "; "
+                       << x11::Differences(*shot.frame, view.Draw(expected)) << " pixels differ, first "
+                       << x11::FirstDifference(*shot.frame, view.Draw(expected)) << "; status line reads \""
+                       << ReadLine(*shot.frame, 0) << "\"";
+    const auto yaw = x11::StatusYaw(*shot.frame);
+    ASSERT_TRUE(yaw) << "status line reads \"" << ReadLine(*shot.frame, 0) << "\"";
+    EXPECT_EQ(*yaw, static_cast<double>(expected.yaw));
+
+    ASSERT_TRUE(s.x.Key("Escape"));
+    EXPECT_EQ(s.program.WaitForExit(), 0);
+  }
+}
+
+}  // namespace
