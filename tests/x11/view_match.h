@@ -258,6 +258,39 @@ struct ViewSession {
     const std::pair<int, int> centre = OnScreen(160, 120);
     ASSERT_TRUE(WaitUntil([&] { return x.Pointer() == centre; })) << "the pointer never came to the centre";
   }
+
+  // The state the status line shows the heading of; nothing when the line cannot be read.
+  std::optional<double> ShownYaw() const {
+    const Shot shot = TakeShot(x, place);
+    return shot.ok ? StatusYaw(*shot.frame) : std::nullopt;
+  }
+
+  // Moves the pointer from the centre by (mx, my) screen pixels in one motion.
+  bool MovePointerBy(int mx, int my) const {
+    const auto [cx, cy] = OnScreen(160, 120);
+    return x.Xdotool({"mousemove", std::to_string(cx + mx), std::to_string(cy + my)});
+  }
+
+  // Turns the view with horizontal pointer moves until the status line shows `yaw`; a move
+  // the program loses (reported between the two reads of one delta) is made again. Then waits
+  // for the pointer back in the middle: the mouse look warps it only once the program has taken
+  // the focus (SDL reports it some 200 ms late), and keys pressed before that are cleared.
+  void TurnTo(double yaw, bool waitForFocus = true) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      std::optional<double> shown;
+      WaitUntil([&] { return (shown = ShownYaw()).has_value(); });
+      ASSERT_TRUE(shown) << "the status line cannot be read";
+      if (*shown == yaw) break;
+      const int move = static_cast<int>(std::lround((*shown - yaw) * place.scale));
+      ASSERT_TRUE(MovePointerBy(move, 0));
+      WaitUntil([&] { return ShownYaw() == yaw; }, 2000);
+    }
+    ASSERT_EQ(ShownYaw(), yaw) << "the view never turned there";
+    if (waitForFocus) {
+      ASSERT_TRUE(WaitUntil([&] { return x.Pointer() == OnScreen(160, 120); }))
+          << "the pointer never came back to the centre";
+    }
+  }
 };
 
 }  // namespace x11

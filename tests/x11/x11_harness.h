@@ -250,6 +250,30 @@ class XServer {
     return true;
   }
 
+  // A small window of the test's own that can take the input focus; it lies off the visible
+  // screen, so it covers nothing. Destroyed with the connection.
+  Window CreateFocusWindow() const {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const Window window = XCreateWindow(display_, Root(), -20, -20, 10, 10, 0, CopyFromParent, InputOutput,
+                                        CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapWindow(display_, window);
+    XSync(display_, False);
+    return window;
+  }
+
+  // Gives `window` the input focus, as a window manager would; false when it does not take it.
+  bool MoveFocus(Window window) const {
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    return WaitUntil([&] {
+      Window focus = 0;
+      int revert = 0;
+      XGetInputFocus(display_, &focus, &revert);
+      return focus == window;
+    });
+  }
+
   std::pair<int, int> Pointer() const {
     Window rootOut = 0, child = 0;
     int rx = 0, ry = 0, wx = 0, wy = 0;

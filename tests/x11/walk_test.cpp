@@ -1,0 +1,105 @@
+// Walking in the real window: held W moves by whole movement steps; a focus change stops a held key.
+#include <gtest/gtest.h>  // before Xlib, whose None and Bool are macros
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "x11/view_match.h"
+
+namespace {
+
+using x11::ViewSession;
+using x11::ViewState;
+using Ms = std::chrono::milliseconds;
+
+// From the start point at yaw -60 the forward step, along yaw - 30 = -90, runs down the open
+// row ix = 1 from y 18.5 towards the wall at y 1: 420 steps, almost seven seconds of walking.
+constexpr float kAlongTheRow = -60.0f;
+constexpr int kStepsToTheWall = 420;
+
+// Opens the display full screen or windowed and turns the view along the open row.
+void OpenAndTurn(ViewSession& s, int width, int height, bool fullScreen) {
+  ASSERT_NO_FATAL_FAILURE(s.Launch(width, height));
+  if (fullScreen) {
+    ASSERT_NO_FATAL_FAILURE(s.AnswerYesWithPointerAt(s.box.x + s.box.width / 2, s.box.y + s.box.height / 2));
+  } else {
+    ASSERT_TRUE(x11::AnswerQuestion(s.x, s.box, x11::Reply::No));
+  }
+  ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay());
+  ASSERT_NO_FATAL_FAILURE(s.TurnTo(kAlongTheRow));
+}
+
+// The program shows no position: the still picture after W was held must be the headless
+// frame after some whole number of forward steps.
+TEST(Walking, HoldingWWalksWholeStepsAlongTheView) {
+  x11::HeadlessView view;
+  ASSERT_TRUE(view.Ready());
+  ViewSession s;
+  ASSERT_NO_FATAL_FAILURE(OpenAndTurn(s, 320, 240, true));
+  const ViewState start{1.5f, 18.5f, kAlongTheRow, -80.0f};  // horizon as the first frame left it
+  x11::Shot shot;
+  ASSERT_TRUE(x11::WaitForFrame(s.x, s.place, view, {start}, shot)) << "not turned along the row";
+
+  ASSERT_TRUE(s.x.KeyDown("w"));
+  std::this_thread::sleep_for(Ms(300));
+  ASSERT_TRUE(s.x.KeyUp("w"));
+  const x11::Shot still = x11::WaitForStillFrame(s.x, s.place);
+  ASSERT_TRUE(still.ok) << "the picture never came to rest";
+  EXPECT_EQ(x11::StatusYaw(*still.frame), static_cast<double>(kAlongTheRow));
+
+  std::optional<int> steps;
+  ViewState walked = start;
+  for (int k = 1; k <= kStepsToTheWall + 1 && !steps; ++k) {
+    walked = view.StepForward(walked);
+    if (x11::Differences(*still.frame, view.Draw(walked)) == 0) steps = k;
+  }
+  ASSERT_TRUE(steps) << "the picture is no frame after 1 to " << kStepsToTheWall + 1
+                     << " forward steps; status line reads \"" << ReadLine(*still.frame, 0) << "\"";
+  // About 19 frames in 300 ms; reaching the wall would mean the key was never let go.
+  EXPECT_LT(*steps, kStepsToTheWall);
+  RecordProperty("steps", *steps);
+
+  ASSERT_TRUE(s.x.Key("Escape"));
+  EXPECT_EQ(s.program.WaitForExit(), 0);
+}
+
+// The key stays down; only the focus moves to another window. The program clears its key
+// states on the focus change, so the view stops, long before the wall would stop it.
+TEST(Walking, AHeldKeyStopsMovingWhenTheFocusMovesAway) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool fullScreen;
+  };
+  for (const Case c : {Case{"full screen", 320, 240, true}, Case{"window", 640, 480, false}}) {
+    SCOPED_TRACE(c.name);
+    ViewSession s;
+    ASSERT_NO_FATAL_FAILURE(OpenAndTurn(s, c.width, c.height, c.fullScreen));
+    const Window elsewhere = s.x.CreateFocusWindow();
+
+    ASSERT_TRUE(s.x.KeyDown("w"));
+    const auto held = std::chrono::steady_clock::now();
+    const x11::Shot before = x11::TakeShot(s.x, s.place);
+    ASSERT_TRUE(x11::WaitUntil([&] {
+      const x11::Shot now = x11::TakeShot(s.x, s.place);
+      return now.ok && x11::Differences(*before.frame, *now.frame) != 0;
+    })) << "holding W does not walk";
+
+    ASSERT_TRUE(s.x.MoveFocus(elsewhere));
+    const x11::Shot still = x11::WaitForStillFrame(s.x, s.place, 300, 3000);
+    ASSERT_TRUE(still.ok) << "still walking after the focus moved away";
+    EXPECT_LT(std::chrono::steady_clock::now() - held, Ms(5000)) << "it may have stopped at the wall instead";
+    std::this_thread::sleep_for(Ms(300));
+    const x11::Shot later = x11::TakeShot(s.x, s.place);
+    ASSERT_TRUE(later.ok);
+    EXPECT_EQ(x11::Differences(*still.frame, *later.frame), 0) << "walking again";
+
+    ASSERT_TRUE(s.x.KeyUp("w"));
+    s.x.SendCloseRequest(s.display.id);
+    EXPECT_EQ(s.program.WaitForExit(), 0);
+  }
+}
+
+}  // namespace
