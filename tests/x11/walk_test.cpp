@@ -19,8 +19,9 @@ using Ms = std::chrono::milliseconds;
 constexpr float kAlongTheRow = -60.0f;
 constexpr int kStepsToTheWall = 420;
 
-// Opens the display full screen or windowed and turns the view along the open row.
-void OpenAndTurn(ViewSession& s, int width, int height, bool fullScreen) {
+// Opens the display full screen or windowed and turns the view along the open row; with
+// `waitForFocus` false it returns before the program has seen the focus.
+void OpenAndTurn(ViewSession& s, int width, int height, bool fullScreen, bool waitForFocus = true) {
   ASSERT_NO_FATAL_FAILURE(s.Launch(width, height));
   if (fullScreen) {
     ASSERT_NO_FATAL_FAILURE(s.AnswerYesWithPointerAt(s.box.x + s.box.width / 2, s.box.y + s.box.height / 2));
@@ -28,7 +29,7 @@ void OpenAndTurn(ViewSession& s, int width, int height, bool fullScreen) {
     ASSERT_TRUE(x11::AnswerQuestion(s.x, s.box, x11::Reply::No));
   }
   ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay());
-  ASSERT_NO_FATAL_FAILURE(s.TurnTo(kAlongTheRow));
+  ASSERT_NO_FATAL_FAILURE(s.TurnTo(kAlongTheRow, waitForFocus));
 }
 
 // The program shows no position: the still picture after W was held must be the headless
@@ -67,25 +68,35 @@ TEST(Walking, HoldingWWalksWholeStepsAlongTheView) {
 
 // The key stays down; only the focus moves to another window. The program clears its key
 // states on the focus change, so the view stops, long before the wall would stop it.
+// SDL reports a focus some 200 ms after the window got it, and nothing at all when the
+// focus leaves again within that time: a key pressed then must not stay held either.
 TEST(Walking, AHeldKeyStopsMovingWhenTheFocusMovesAway) {
   struct Case {
     const char* name;
     int width, height;
     bool fullScreen;
+    bool early;  // W pressed and the focus moved away before the program has seen the focus
   };
-  for (const Case c : {Case{"full screen", 320, 240, true}, Case{"window", 640, 480, false}}) {
+  const Case cases[] = {
+      {"full screen", 320, 240, true, false},
+      {"window", 640, 480, false, false},
+      {"full screen, right after it opened", 320, 240, true, true},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ViewSession s;
-    ASSERT_NO_FATAL_FAILURE(OpenAndTurn(s, c.width, c.height, c.fullScreen));
+    ASSERT_NO_FATAL_FAILURE(OpenAndTurn(s, c.width, c.height, c.fullScreen, !c.early));
     const Window elsewhere = s.x.CreateFocusWindow();
 
     ASSERT_TRUE(s.x.KeyDown("w"));
     const auto held = std::chrono::steady_clock::now();
-    const x11::Shot before = x11::TakeShot(s.x, s.place);
-    ASSERT_TRUE(x11::WaitUntil([&] {
-      const x11::Shot now = x11::TakeShot(s.x, s.place);
-      return now.ok && x11::Differences(*before.frame, *now.frame) != 0;
-    })) << "holding W does not walk";
+    if (!c.early) {
+      const x11::Shot before = x11::TakeShot(s.x, s.place);
+      ASSERT_TRUE(x11::WaitUntil([&] {
+        const x11::Shot now = x11::TakeShot(s.x, s.place);
+        return now.ok && x11::Differences(*before.frame, *now.frame) != 0;
+      })) << "holding W does not walk";
+    }
 
     ASSERT_TRUE(s.x.MoveFocus(elsewhere));
     const x11::Shot still = x11::WaitForStillFrame(s.x, s.place, 300, 3000);

@@ -284,7 +284,9 @@ void SdlPlatform::Handle(const SDL_Event& event) {
         s_.held[k] = false;
       } else {
         if (!event.key.repeat && !s_.held[k]) s_.hit[k] = true;  // auto-repeat is no press
-        s_.held[k] = true;
+        // SDL reports a focus some 200 ms late and drops one lost again within that time, so a
+        // key pressed before the report (window id 0) would stay held with no change to clear it.
+        s_.held[k] = event.key.windowID != 0;
       }
       break;
     }
