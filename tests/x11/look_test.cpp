@@ -13,8 +13,8 @@ using x11::ViewSession;
 using x11::ViewState;
 
 struct Move {
-  int mx, my;           // screen pixels from the centre, one motion
-  int turn, tilt;       // display pixels the program should see: yaw - turn, horizon + tilt
+  int mx, my;      // screen pixels from the centre, one motion
+  int turn, tilt;  // display pixels the program should see: yaw - turn, horizon + tilt
 };
 
 // The states a move may leave: all of it seen; its vertical part lost between the two reads
@@ -69,7 +69,7 @@ TEST(MouseLook, APointerMoveTurnsAndTiltsTheViewByTheDisplayPixelsMoved) {
       ASSERT_TRUE(seen) << "the move was never seen";
       state = outcomes[*seen];
       EXPECT_EQ(x11::StatusYaw(*shot.frame), static_cast<double>(state.yaw));
-      if (*seen != 0) std::fprintf(stderr, "the vertical part of the move was lost\n");
+      if (*seen != 0) RecordProperty("vertical_part_lost", 1);
     }
     ASSERT_TRUE(s.x.Key("Escape"));
     EXPECT_EQ(s.program.WaitForExit(), 0);
