@@ -64,6 +64,22 @@ BENCHMARK_CAPTURE(Frame, typical, 0.0f, 1.0, 9.9)->Unit(benchmark::kMicrosecond)
 BENCHMARK_CAPTURE(Frame, fractional_horizon, 0.5f, 1.0, 9.9)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Frame, walls_fill_the_screen, 120.0f, 0.02, 0.4)->Unit(benchmark::kMicrosecond);
 
+// 161 wall columns of one height, centred on the screen: the argument is the height in
+// pixels of the 64 texels, so runs of rows per texel pair go from under one to many.
+void Columns(benchmark::State& state) {
+  Scene scene(0.0f, 1.0, 9.9);
+  const auto height = static_cast<float>(state.range(0));
+  for (auto _ : state) {
+    scene.canvas->SetScale(2, height / 64.0f);
+    for (const Column& c : scene.columns) {
+      scene.canvas->SetColor(c.shade, c.shade, c.shade);
+      scene.canvas->DrawImage(scene.atlas.At(c.texture, c.tile), c.x, 120.25f - height / 2);
+    }
+    benchmark::DoNotOptimize(scene.canvas->Pixels());
+  }
+}
+BENCHMARK(Columns)->Arg(16)->Arg(64)->Arg(128)->Arg(240)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 void FloorOnly(benchmark::State& state) {
   Scene scene(0.0f, 1.0, 9.9);
   for (auto _ : state) scene.DrawFloor(-80.0f);
