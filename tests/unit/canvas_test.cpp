@@ -305,6 +305,106 @@ TEST(CanvasDraw, FastPathsMatchTheReferenceRule) {
   EXPECT_GT(drew, 600);  // most trials must put pixels on screen to show anything
 }
 
+// One-texel-wide images, the view's wall columns, against the pixel-by-pixel rule at the
+// placements where drawing them row run by row run has edges: rows clamped to an end texel,
+// runs cut by the screen's edges, runs of many rows and of none, odd and even row counts,
+// texels that are transparent or half so, and columns too tall for a per-draw table.
+TEST(CanvasDraw, ColumnImagesMatchTheReferenceRule) {
+  std::mt19937 rng(77);
+  auto byte = [&] { return uint32_t(std::uniform_int_distribution<int32_t>(0, 255)(rng)); };
+  struct Texture {
+    const char* name;
+    int32_t height;
+    int32_t alphaKind;  // 0 opaque, 1 opaque or transparent, 2 any alpha
+    bool repeats;       // runs of equal texels
+    bool filtered;
+  };
+  const Texture textures[] = {{"opaque", 64, 0, false, true},
+                              {"opaque with equal neighbours", 64, 0, true, true},
+                              {"holes", 64, 1, false, true},
+                              {"any alpha", 64, 2, false, true},
+                              {"tall", 300, 0, false, true},
+                              {"two texels", 2, 1, false, true},
+                              {"unfiltered", 64, 1, false, false}};
+  struct Placement {
+    float x, y, sx, sy;
+  };
+  const Placement placements[] = {
+      {10, 20.3f, 2, 3.1f},        // whole column on screen, clamped rows at both ends
+      {10, 20.0f, 2, 9.0f},        // long runs
+      {10, 17.5f, 2, 2.0f},        // rows on texel centres
+      {10, 100.7f, 2, 0.02f},      // one row or two
+      {10, 100.7f, 2, 0.004f},     // thinner than a row
+      {10, 100.2f, 2, 0.35f},      // several texels per row
+      {10, -40.7f, 2, 5.0f},       // cut by the top edge
+      {10, 200.1f, 2, 7.3f},       // cut by the bottom edge
+      {10, -9000.3f, 2, 400.0f},   // runs off both edges
+      {10, -40.2f, 2, 320.0f},     // one pair over the whole screen
+      {10, 30.25f, 2, 0.5f},       // odd number of rows
+      {317.5f, 50.6f, 3, 1.7f},    // one column wide, at the right edge
+      {40.3f, 60.1f, 7.2f, 2.6f},  // wider than two
+      {10, 230.0f, -2.0f, -3.3f},  // mirrored
+  };
+  struct Colour {
+    int32_t r, g, b;
+  };
+  const Colour colours[] = {{255, 255, 255}, {137, 137, 137}, {255, 10, 77}};
+  int32_t drew = 0;
+  int32_t draws = 0;
+  for (const Texture& t : textures) {
+    std::vector<Rgba> texels(size_t(t.height));
+    for (size_t i = 0; i < texels.size(); ++i) {
+      if (t.repeats && i % 4 != 0) {
+        texels[i] = texels[i - 1];
+        continue;
+      }
+      const uint32_t a = t.alphaKind == 0 ? 255 : t.alphaKind == 1 ? (byte() < 128 ? 0 : 255) : byte();
+      texels[i] = PackRgba(byte(), byte(), byte(), a);
+    }
+    auto image = MakeImage(1, t.height, texels);
+    image->filtered = t.filtered;
+    for (const Placement& p : placements) {
+      for (const Colour& c : colours) {
+        auto fast = FreshCanvas();
+        auto reference = FreshCanvas();
+        for (Canvas* canvas : {fast.get(), reference.get()}) {
+          canvas->SetScale(p.sx, p.sy);
+          canvas->SetColor(c.r, c.g, c.b);
+        }
+        fast->DrawImage(image.get(), p.x, p.y);
+        reference->DrawImageReference(image.get(), p.x, p.y);
+        const Rgba* begin = fast->Pixels();
+        const Rgba* end = begin + Canvas::kWidth * Canvas::kHeight;
+        EXPECT_TRUE(std::equal(begin, end, reference->Pixels()))
+            << t.name << " at (" << p.x << ", " << p.y << ") scale (" << p.sx << ", " << p.sy
+            << ") colour " << c.r << " " << c.g << " " << c.b;
+        ++draws;
+        drew += !std::all_of(begin, end, [](Rgba q) { return q == kBackground; });
+      }
+    }
+  }
+  EXPECT_GT(drew, draws * 3 / 4);  // the comparisons must be about drawn pixels
+}
+
+// Texels 200 opaque and 0 transparent down a column, doubled from y = 0.5: row 0 is clamped
+// to the first texel, row 1 lies on its centre, row 2 half way, where alpha is exactly 127.5
+// and so kept, row 3 on the transparent texel.
+TEST(CanvasDraw, ColumnAlphaTestKeepsExactlyOneHalf) {
+  auto image = MakeImage(1, 2, {PackRgba(200, 200, 200), PackRgba(0, 0, 0, 0)});
+  const Rgba expected[] = {PackRgba(200, 200, 200), PackRgba(200, 200, 200),
+                           PackRgba(100, 100, 100), kBackground, kBackground};
+  for (const Method& m : kMethods) {
+    auto canvas = FreshCanvas();
+    canvas->SetScale(2, 2);
+    (canvas.get()->*m.draw)(image.get(), 4, 0.5f, 0);
+    for (int32_t py = 0; py < 5; ++py) {
+      EXPECT_EQ(canvas->Pixel(4, py), expected[py]) << m.name << ": row " << py;
+      EXPECT_EQ(canvas->Pixel(5, py), expected[py]) << m.name << ": row " << py;
+    }
+    EXPECT_EQ(canvas->Pixel(6, 2), kBackground) << m.name;
+  }
+}
+
 TEST(CanvasGrab, CopiesTheRectangleAndMasksExactBlack) {
   auto canvas = FreshCanvas();
   canvas->Pixels()[0] = PackRgba(0, 0, 0);
