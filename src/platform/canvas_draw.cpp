@@ -247,7 +247,8 @@ struct PairValues {
   double r, g, b, dr, dg, db;
 };
 constexpr int32_t kMaxPairs = 132;
-constexpr double kPairValuesFrom = 0.25;  // inverse scale: runs shorter than four rows  // a 128-texel column with its two clamped ends
+constexpr double kPairValuesFrom = 0.25;  // inverse scale: runs shorter than four rows
+constexpr double kRowByRowAbove = 2.0;     // inverse scale: more than two texels to a row  // a 128-texel column with its two clamped ends
 
 #if defined(__SSE2__)
 // The loop below two rows at a time: the same operations in the same order, on pairs.
@@ -343,6 +344,15 @@ template <int32_t kFixedWidth>
 void DrawColumn(Rgba* pixels, const Rgba* texels, const Axis& ay, Span rows, Span cols, Tint tint) {
   const RowStore<kFixedWidth> store{pixels + cols.first, cols.end - cols.first};
   int32_t py = rows.first;
+  if (ay.inverseScale > kRowByRowAbove) {
+    // Several texels to a row: every row mixes its own pair, so sample each as it is.
+    for (; py < rows.end; ++py) {
+      const Tap tap = TapAt(ay, py);
+      Rgba out;
+      if (Vertical(texels[tap.i0], texels[tap.i1], tap.f, tint, out)) store(py, out);
+    }
+    return;
+  }
   if (!ay.filtered) {
     // Nearest texel: one colour until the tap moves to another.
     while (py < rows.end) {
