@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -419,6 +420,26 @@ void CopyOnTexels(Rgba* buffer, const Rgba* texels, int32_t w, const Tap* rowTap
                   const Tap* colTaps, Span rows, Span cols) {
   const int32_t width = kFixedWidth ? kFixedWidth : cols.end - cols.first;
   Rgba* dst = buffer + rows.first * Canvas::kWidth + cols.first;
+  if (kFixedWidth == 2 && colTaps[cols.first + 1].i0 == colTaps[cols.first].i0 + 1) {
+    // Two neighbouring texels to two pixels: both pass the alpha test when both alpha bytes
+    // have their top bit set, and then go as one 8-byte copy.
+    constexpr uint64_t kAlphaTops = 0x8000000080000000u;
+    constexpr uint64_t kOpaque = 0xFF000000FF000000u;
+    const int32_t offset = colTaps[cols.first].i0;
+    for (int32_t py = rows.first; py < rows.end; ++py, dst += Canvas::kWidth) {
+      const Rgba* src = texels + rowTaps[py].i0 * w + offset;
+      uint64_t pair;
+      std::memcpy(&pair, src, sizeof pair);
+      if ((pair & kAlphaTops) == kAlphaTops) {
+        pair |= kOpaque;
+        std::memcpy(dst, &pair, sizeof pair);
+      } else {
+        for (int32_t i = 0; i < 2; ++i)
+          if (AlphaOf(src[i]) >= 128) dst[i] = src[i] | 0xFF000000u;
+      }
+    }
+    return;
+  }
   for (int32_t py = rows.first; py < rows.end; ++py, dst += Canvas::kWidth) {
     const Rgba* src = texels + rowTaps[py].i0 * w;
     for (int32_t i = 0; i < width; ++i) {

@@ -305,6 +305,40 @@ TEST(CanvasDraw, FastPathsMatchTheReferenceRule) {
   EXPECT_GT(drew, 600);  // most trials must put pixels on screen to show anything
 }
 
+// Unscaled and white at a whole pixel, an image is copied: texels that pass the alpha test
+// become opaque, the others leave the buffer alone, whichever of a pair passes.
+TEST(CanvasDraw, UnscaledCopyKeepsOnlyTexelsThatPassTheAlphaTest) {
+  const std::vector<Rgba> texels{PackRgba(10, 20, 30),         PackRgba(40, 50, 60, 200),
+                                 PackRgba(1, 2, 4, 0),         PackRgba(70, 80, 90),
+                                 PackRgba(11, 12, 13, 128),    PackRgba(14, 15, 16, 127),
+                                 PackRgba(17, 18, 19, 127),    PackRgba(20, 21, 22, 0)};
+  auto image = MakeImage(2, 4, texels);
+  struct Case {
+    const char* name;
+    int32_t x, y;
+  };
+  const Case cases[] = {{"both columns", 10, 20},
+                        {"left column off-screen", -1, 20},
+                        {"cut at the bottom", 318, 237}};
+  for (const Method& m : kMethods) {
+    for (const Case& c : cases) {
+      auto canvas = FreshCanvas();
+      (canvas.get()->*m.draw)(image.get(), float(c.x), float(c.y), 0);
+      for (int32_t row = 0; row < 4; ++row) {
+        for (int32_t col = 0; col < 2; ++col) {
+          const int32_t px = c.x + col;
+          const int32_t py = c.y + row;
+          if (px < 0 || py >= Canvas::kHeight) continue;
+          const Rgba t = texels[size_t(row * 2 + col)];
+          const Rgba expected = AlphaOf(t) >= 128 ? (t | 0xFF000000u) : kBackground;
+          EXPECT_EQ(canvas->Pixel(px, py), expected)
+              << m.name << ": " << c.name << ", texel " << col << ", " << row;
+        }
+      }
+    }
+  }
+}
+
 // One-texel-wide images, the view's wall columns, against the pixel-by-pixel rule at the
 // placements where drawing them row run by row run has edges: rows clamped to an end texel,
 // runs cut by the screen's edges, runs of many rows and of none, odd and even row counts,
