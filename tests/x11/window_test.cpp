@@ -43,8 +43,10 @@ struct Session {
     display = *found;
     ASSERT_TRUE(x.WaitForFocus(display.id)) << "the display never got the input focus";
     // The mouse look re-centres the pointer only once the program has seen the focus:
-    // from then on keys reach it and count.
+    // from then on keys reach it and count. Full screen opens with the pointer at the
+    // centre already, so push it off and wait for the program to bring it back.
     const std::pair<int, int> centre{display.x + display.width / 2, display.y + display.height / 2};
+    ASSERT_TRUE(x.MovePointer(centre.first + 7, centre.second + 5));
     ASSERT_TRUE(x11::WaitUntil([&] { return x.Pointer() == centre; })) << "the pointer never came to the centre";
   }
 

@@ -49,8 +49,7 @@ void HeadlessPlatform::ProcessEvents() {
         closeRequested_ = true;
         break;
       case HeadlessEvent::Kind::FocusChange:
-        held_.clear();
-        hits_.clear();
+        held_.clear();  // presses already made still count
         break;
     }
   }

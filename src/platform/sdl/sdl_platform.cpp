@@ -247,10 +247,7 @@ void SdlPlatform::Present(const Canvas& canvas) {
   SDL_RenderPresent(s_.renderer);
 }
 
-void SdlPlatform::ClearKeys() {
-  s_.held.fill(false);
-  s_.hit.fill(false);
-}
+void SdlPlatform::ReleaseKeys() { s_.held.fill(false); }
 
 void SdlPlatform::Handle(const SDL_Event& event) {
   if (event.type == timer_.eventType) {
@@ -269,7 +266,9 @@ void SdlPlatform::Handle(const SDL_Event& event) {
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          ClearKeys();
+          // Held keys are forgotten, presses are not: SDL reports the focus some 200 ms
+          // late, and a key pressed in that time (window id 0) is a real press.
+          ReleaseKeys();
           break;
         default:
           break;

@@ -62,7 +62,7 @@ class SdlPlatform : public Shell, public Input, public Clock {
   void CloseDisplay();
   void ProcessEvents();
   void Handle(const SDL_Event& event);
-  void ClearKeys();
+  void ReleaseKeys();  // on every focus change
   void WarpInWindow(int32_t x, int32_t y);  // display coordinates
 
   static constexpr int kKeyCount = 256;
