@@ -201,8 +201,8 @@ constexpr double kPairsBelow = 0.25;  // inverse scale under which runs go two r
 // Opaque runs two rows at a time: the scalar loop's operations, in the same order, on pairs.
 // Returns the first row not drawn, where the scalar loop carries on.
 template <typename Store>
-int32_t MixRowPairs(const Store& store, int32_t py, int32_t end, const Axis& ay,
-                    const ColumnRun& run, Tint tint) {
+int32_t MixRunInPairs(const Store& store, int32_t py, int32_t end, const Axis& ay,
+                      const ColumnRun& run, Tint tint) {
   const __m128d origin = _mm_set1_pd(ay.origin);
   const __m128d inverseScale = _mm_set1_pd(ay.inverseScale);
   const __m128d half = _mm_set1_pd(0.5);
@@ -247,16 +247,16 @@ struct RowStore {
 struct PairValues {
   double r, g, b, dr, dg, db;
 };
-constexpr int32_t kMaxPairs = 132;
+constexpr int32_t kMaxPairs = 132;        // a 128-texel column with its two clamped ends
 constexpr double kPairValuesFrom = 0.25;  // inverse scale: runs shorter than four rows
-constexpr double kRowByRowAbove = 2.0;     // inverse scale: more than two texels to a row  // a 128-texel column with its two clamped ends
+constexpr double kRowByRowAbove = 2.0;    // inverse scale: more than two texels to a row
 
 #if defined(__SSE2__)
-// The loop below two rows at a time: the same operations in the same order, on pairs.
-// Returns the first row not drawn.
+// DrawOpaqueByPairs's row loop two rows at a time: the same operations in the same order,
+// on pairs. Returns the first row not drawn.
 template <typename Store>
-int32_t MixRowPairs(const Store& store, int32_t py, int32_t end, const Axis& ay,
-                    const PairValues* pairs, int32_t low, Tint tint) {
+int32_t MixRowsInPairs(const Store& store, int32_t py, int32_t end, const Axis& ay,
+                       const PairValues* pairs, int32_t low, Tint tint) {
   const __m128d origin = _mm_set1_pd(ay.origin);
   const __m128d inverseScale = _mm_set1_pd(ay.inverseScale);
   const __m128d half = _mm_set1_pd(0.5);
@@ -325,7 +325,7 @@ bool DrawOpaqueByPairs(const Store& store, const Rgba* texels, const Axis& ay, S
   }
   int32_t py = rows.first;
 #if defined(__SSE2__)
-  py = MixRowPairs(store, py, rows.end, ay, pairs, low, tint);
+  py = MixRowsInPairs(store, py, rows.end, ay, pairs, low, tint);
 #endif
   for (; py < rows.end; ++py) {
     double s = TexelPosition(ay, py) - 0.5;
@@ -397,7 +397,7 @@ void DrawColumn(Rgba* pixels, const Rgba* texels, const Axis& ay, Span rows, Spa
 #if defined(__SSE2__)
     // Pairs pay where runs are long: several rows to a texel.
     if (opaque0 && opaque1 && ay.inverseScale < kPairsBelow) {
-      py = MixRowPairs(store, py, rows.end, ay, run, tint);
+      py = MixRunInPairs(store, py, rows.end, ay, run, tint);
       if (py == rows.end) return;
       s = TexelPosition(ay, py) - 0.5;
     }
