@@ -11,7 +11,9 @@ void StartCounting(FrameCounter& counter, Clock& clock) {
 
 void CountFrame(FrameCounter& counter, Clock& clock) {
   ++counter.frames;
-  if (clock.Millis() - counter.lastSample > 999) {
+  // Modular difference: the 32-bit clock wraps after about 24.8 days of running.
+  const uint32_t elapsed = static_cast<uint32_t>(clock.Millis()) - static_cast<uint32_t>(counter.lastSample);
+  if (static_cast<int32_t>(elapsed) > 999) {
     counter.fps = counter.frames;
     counter.frames = 0;
     counter.lastSample = clock.Millis();  // a fresh reading, not the one just compared

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-inline constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
-
-inline double CosDegrees(double degrees) { return std::cos(degrees * kRadiansPerDegree); }
-inline double SinDegrees(double degrees) { return std::sin(degrees * kRadiansPerDegree); }
+// a * pi / 180 from left to right: multiplying by a rounded pi / 180 instead would
+// differ in the last bit for about a quarter of all angles.
+inline double CosDegrees(double degrees) { return std::cos(degrees * std::numbers::pi / 180.0); }
+inline double SinDegrees(double degrees) { return std::sin(degrees * std::numbers::pi / 180.0); }

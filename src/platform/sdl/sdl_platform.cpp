@@ -359,12 +359,16 @@ void SdlPlatform::StartTimer(int32_t periodMs) {
 }
 
 void SdlPlatform::WaitTick() {
-  ProcessEvents();
-  if (s_.timerId == 0) return;  // no timer: nothing would ever end the wait
-  while (s_.ticksProcessed == s_.ticksAtLastWait) {
+  if (s_.timerId == 0) {  // no timer: nothing would ever end the wait
+    ProcessEvents();
+    return;
+  }
+  // At least one new event first, even when a tick already came during the frame
+  // (an input query took it in); then until a tick has come since the previous wait.
+  do {
     SDL_Event event;
     if (SDL_WaitEvent(&event)) Handle(event);
     ProcessEvents();
-  }
+  } while (s_.ticksProcessed == s_.ticksAtLastWait);
   s_.ticksAtLastWait = s_.ticksProcessed;
 }
