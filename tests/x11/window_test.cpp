@@ -137,6 +137,25 @@ TEST(RealWindow, EscapeACloseRequestOrAnInterruptEndTheLoopWithZero) {
   }
 }
 
+// A key already down when the display gets the focus is no press: only a new press after
+// its release is. The window system repeats a held key, which must not count either.
+TEST(RealWindow, EscapeHeldSinceBeforeTheFocusCameIsNoPress) {
+  Session s;
+  ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480));
+  TopWindow display;
+  ASSERT_NO_FATAL_FAILURE(s.OpenDisplay(Reply::No, display));
+  const Window elsewhere = s.x.CreateFocusWindow();
+  ASSERT_TRUE(s.x.MoveFocus(elsewhere));
+  ASSERT_TRUE(s.x.KeyDown("Escape"));
+  ASSERT_TRUE(s.x.MoveFocus(display.id));
+  // Long enough for SDL's late focus report and for the key to repeat many times.
+  EXPECT_FALSE(s.program.WaitForExit(2000).has_value()) << "a held key counted as a press";
+  ASSERT_TRUE(s.x.KeyUp("Escape"));
+  EXPECT_FALSE(s.program.WaitForExit(300).has_value());
+  ASSERT_TRUE(s.x.Key("Escape"));
+  EXPECT_EQ(s.program.WaitForExit(), 0);
+}
+
 TEST(RealWindow, OtherKeysDoNotEndTheLoop) {
   Session s;
   ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480));

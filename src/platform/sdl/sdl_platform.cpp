@@ -2,6 +2,7 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstdio>
 
@@ -28,6 +29,44 @@ int32_t VirtualKeyOf(SDL_Keycode key) {
     case SDLK_DOWN: return 40;
     default: return -1;
   }
+}
+
+#if defined(VESTIGON_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+// The X keysym of a game key code, or 0.
+KeySym KeysymOf(int32_t key) {
+  if (key >= 'A' && key <= 'Z') return static_cast<KeySym>('a' + (key - 'A'));  // XK_a.. is ASCII
+  if (key >= '0' && key <= '9') return static_cast<KeySym>(key);
+  if (key >= 37 && key <= 40) return static_cast<KeySym>(0xff51 + (key - 37));  // Left, Up, Right, Down
+  switch (key) {
+    case Keys::Escape: return 0xff1b;
+    case 8: return 0xff08;   // BackSpace
+    case 9: return 0xff09;   // Tab
+    case 13: return 0xff0d;  // Return
+    case 32: return 0x20;    // space
+    default: return 0;
+  }
+}
+#endif
+
+// The keys that are down on the keyboard right now, where the window system can tell (X11).
+template <size_t N>
+void KeysDownNow(SDL_Window* window, std::array<bool, N>& down) {
+  down.fill(false);
+#if defined(VESTIGON_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  char keymap[32];
+  XQueryKeymap(info.info.x11.display, keymap);
+  for (size_t key = 0; key < N; ++key) {
+    const KeySym sym = KeysymOf(static_cast<int32_t>(key));
+    if (sym == 0) continue;
+    const KeyCode code = XKeysymToKeycode(info.info.x11.display, sym);
+    down[key] = code != 0 && (keymap[code / 8] & (1 << (code % 8))) != 0;
+  }
+#else
+  (void)window;
+#endif
 }
 
 uint64_t Due(const SdlPlatform::TimerState& t, uint64_t tick) { return t.startMs + tick * t.periodMs; }
@@ -167,6 +206,8 @@ bool SdlPlatform::OpenDisplay(const DisplayRequest& request) {
     SDL_RenderPresent(s_.renderer);
   }
   if (fullScreen) WarpInWindow(request.width / 2, request.height / 2);
+  // Keys already down now are no presses of ours, also before SDL reports the focus.
+  KeysDownNow(s_.window, s_.downBeforeFocus);
   return true;
 }
 
@@ -269,6 +310,7 @@ void SdlPlatform::Handle(const SDL_Event& event) {
           // Held keys are forgotten, presses are not: SDL reports the focus some 200 ms
           // late, and a key pressed in that time (window id 0) is a real press.
           ReleaseKeys();
+          if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) KeysDownNow(s_.window, s_.downBeforeFocus);
           break;
         default:
           break;
@@ -281,8 +323,11 @@ void SdlPlatform::Handle(const SDL_Event& event) {
       const auto k = static_cast<size_t>(key);
       if (event.type == SDL_KEYUP) {
         s_.held[k] = false;
+        s_.downBeforeFocus[k] = false;
       } else {
-        if (!event.key.repeat && !s_.held[k]) s_.hit[k] = true;  // auto-repeat is no press
+        // Auto-repeat is no press. SDL takes the first repeat of a key held down since
+        // before the focus for a new press: the keyboard, read at the focus, tells.
+        if (!event.key.repeat && !s_.held[k] && !s_.downBeforeFocus[k]) s_.hit[k] = true;
         // SDL reports a focus some 200 ms late and drops one lost again within that time, so a
         // key pressed before the report (window id 0) would stay held with no change to clear it.
         s_.held[k] = event.key.windowID != 0;

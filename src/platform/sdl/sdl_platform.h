@@ -75,6 +75,7 @@ class SdlPlatform : public Shell, public Input, public Clock {
     SDL_Texture* texture = nullptr;
     std::array<bool, kKeyCount> held{};
     std::array<bool, kKeyCount> hit{};
+    std::array<bool, kKeyCount> downBeforeFocus{};  // down on the keyboard when the focus came
     bool closeRequested = false;
     int32_t pointerX = 0;
     int32_t pointerY = 0;
