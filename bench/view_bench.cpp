@@ -38,19 +38,26 @@ constexpr State kStates[] = {
     {"horizon_240", 18.5f, 18.5f, 135.0f, 240.0f},
 };
 
-void Place(Game& game, const State& state) {
-  game.viewer.x = state.x;
-  game.viewer.y = state.y;
-  game.viewer.yaw = state.yaw;
-  game.viewer.horizon = state.horizon;
+// The started game placed at the benchmark's state, or none when start-up failed.
+Game* Placed(Started& run, benchmark::State& bench) {
+  if (!run.game) {
+    bench.SkipWithError("start-up failed");
+    return nullptr;
+  }
+  const State& state = kStates[bench.range(0)];
+  run.game->viewer.x = state.x;
+  run.game->viewer.y = state.y;
+  run.game->viewer.yaw = state.yaw;
+  run.game->viewer.horizon = state.horizon;
+  bench.SetLabel(state.name);
+  return run.game.get();
 }
 
 void BM_View(benchmark::State& bench) {
   Started run;
-  if (!run.game) return bench.SkipWithError("start-up failed");
-  Game& game = *run.game;
-  Place(game, kStates[bench.range(0)]);
-  bench.SetLabel(kStates[bench.range(0)].name);
+  Game* placed = Placed(run, bench);
+  if (!placed) return;
+  Game& game = *placed;
   for (auto _ : bench) {
     DrawView(game.viewer, game.grid, game.atlas, game.floor.get(), game.canvas);
     benchmark::DoNotOptimize(game.canvas.Pixels());
@@ -61,10 +68,9 @@ BENCHMARK(BM_View)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 // Only the marching: 161 strips, no drawing.
 void BM_March(benchmark::State& bench) {
   Started run;
-  if (!run.game) return bench.SkipWithError("start-up failed");
-  Game& game = *run.game;
-  Place(game, kStates[bench.range(0)]);
-  bench.SetLabel(kStates[bench.range(0)].name);
+  Game* placed = Placed(run, bench);
+  if (!placed) return;
+  Game& game = *placed;
   for (auto _ : bench) {
     double heightAngle = game.viewer.yaw - game.viewer.columnsPerDegree / 2.0;
     for (float column = 0.0f; column <= 320.0f; column += 2.0f) {
@@ -78,10 +84,9 @@ BENCHMARK(BM_March)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 // Only the canvas work of the view: the same draws, from strips marched beforehand.
 void BM_ViewDraws(benchmark::State& bench) {
   Started run;
-  if (!run.game) return bench.SkipWithError("start-up failed");
-  Game& game = *run.game;
-  Place(game, kStates[bench.range(0)]);
-  bench.SetLabel(kStates[bench.range(0)].name);
+  Game* placed = Placed(run, bench);
+  if (!placed) return;
+  Game& game = *placed;
   std::vector<StripHit> hits;
   double heightAngle = game.viewer.yaw - game.viewer.columnsPerDegree / 2.0;
   for (float column = 0.0f; column <= 320.0f; column += 2.0f) {
