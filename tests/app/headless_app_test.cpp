@@ -74,6 +74,12 @@ TEST(HeadlessApp, EscapeAndCloseEndTheLoopAfterTheFrameThatSeesThem) {
          h.KeyDownAt(6, Keys::Escape);
        },
        6},
+      {"a press is still a press after a focus change",
+       [](HeadlessPlatform& h) {
+         h.KeyDownAt(3, Keys::Escape);
+         h.FocusChangeAt(3);
+       },
+       3},
       {"other keys do not end it",
        [](HeadlessPlatform& h) {
          h.KeyDownAt(1, Keys::W);
