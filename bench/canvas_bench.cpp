@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "canvas/canvas.h"
 #include "render/atlas.h"
 
 namespace {
@@ -20,14 +20,12 @@ struct Column {
 struct Scene {
   std::unique_ptr<Canvas> canvas = std::make_unique<Canvas>();
   Atlas atlas;
-  std::unique_ptr<Image> floor;
   std::vector<Column> columns;
 
   // 161 strips as the view draws them: walls at distances from `near` to `far`.
   Scene(float horizon, double near, double far) {
-    RegisterImages();
-    atlas = BuildAtlas(*canvas);
-    floor = LoadFloor();
+    atlas = BuildAtlas(EmbeddedImages(), *canvas);
+    atlas.floor = LoadFloor(EmbeddedImages());
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> distance(near, far);
     for (int32_t i = 0; i <= 160; ++i) {
@@ -40,7 +38,7 @@ struct Scene {
   void DrawFloor(float horizon) {
     canvas->SetScale(1, 1);
     canvas->SetColor(255, 255, 255);
-    for (const Column& c : columns) canvas->DrawImage(floor.get(), c.x, horizon + 10);
+    for (const Column& c : columns) canvas->DrawImage(atlas.floor.get(), c.x, horizon + 10);
   }
   void DrawWalls() {
     for (const Column& c : columns) {
@@ -90,11 +88,10 @@ BENCHMARK(FloorOnly)->Unit(benchmark::kMicrosecond);
 // Start-up from the answer on: decoding the three textures, drawing and grabbing 192
 // columns, and decoding the floor strip.
 void AtlasAndFloor(benchmark::State& state) {
-  RegisterImages();
   auto canvas = std::make_unique<Canvas>();
   for (auto _ : state) {
-    Atlas atlas = BuildAtlas(*canvas);
-    std::unique_ptr<Image> floor = LoadFloor();
+    Atlas atlas = BuildAtlas(EmbeddedImages(), *canvas);
+    std::unique_ptr<Image> floor = LoadFloor(EmbeddedImages());
     benchmark::DoNotOptimize(floor.get());
   }
 }

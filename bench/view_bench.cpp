@@ -2,11 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <vector>
 
+#include "app/frame.h"
 #include "app/program.h"
 #include "platform/headless/headless.h"
-#include "render/overlay.h"
 #include "render/view.h"
 
 namespace {
@@ -45,10 +44,7 @@ Game* Placed(Started& run, benchmark::State& bench) {
     return nullptr;
   }
   const State& state = kStates[bench.range(0)];
-  run.game->viewer.x = state.x;
-  run.game->viewer.y = state.y;
-  run.game->viewer.yaw = state.yaw;
-  run.game->viewer.horizon = state.horizon;
+  run.game->viewer = TViewer{.x = state.x, .y = state.y, .yaw = state.yaw, .horizon = state.horizon};
   bench.SetLabel(state.name);
   return run.game.get();
 }
@@ -59,7 +55,7 @@ void BM_View(benchmark::State& bench) {
   if (!placed) return;
   Game& game = *placed;
   for (auto _ : bench) {
-    DrawView(game.viewer, game.grid, game.atlas, game.floor.get(), game.canvas);
+    DrawView(game.viewer, game.grid, game.atlas, game.canvas);
     benchmark::DoNotOptimize(game.canvas.Pixels());
   }
 }
@@ -71,13 +67,7 @@ void BM_March(benchmark::State& bench) {
   Game* placed = Placed(run, bench);
   if (!placed) return;
   Game& game = *placed;
-  for (auto _ : bench) {
-    double heightAngle = game.viewer.yaw - game.viewer.columnsPerDegree / 2.0;
-    for (float column = 0.0f; column <= 320.0f; column += 2.0f) {
-      benchmark::DoNotOptimize(MarchStrip(game.viewer, game.grid, column, heightAngle));
-      heightAngle += game.viewer.columnsPerDegree / 320.0;
-    }
-  }
+  for (auto _ : bench) benchmark::DoNotOptimize(MarchView(game.viewer, game.grid));
 }
 BENCHMARK(BM_March)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
@@ -87,27 +77,10 @@ void BM_ViewDraws(benchmark::State& bench) {
   Game* placed = Placed(run, bench);
   if (!placed) return;
   Game& game = *placed;
-  std::vector<StripHit> hits;
-  double heightAngle = game.viewer.yaw - game.viewer.columnsPerDegree / 2.0;
-  for (float column = 0.0f; column <= 320.0f; column += 2.0f) {
-    hits.push_back(MarchStrip(game.viewer, game.grid, column, heightAngle));
-    heightAngle += game.viewer.columnsPerDegree / 320.0;
-  }
-  Canvas& canvas = game.canvas;
+  const ViewStrips strips = MarchView(game.viewer, game.grid);
   for (auto _ : bench) {
-    float column = 0.0f;
-    for (const StripHit& hit : hits) {
-      canvas.SetScale(1.0f, 1.0f);
-      canvas.SetColor(255, 255, 255);
-      canvas.DrawImage(game.floor.get(), column, game.viewer.horizon + 10.0f, 0);
-      if (hit.wall) {
-        canvas.SetScale(2.0f, hit.scaleY);
-        canvas.SetColor(hit.shade, hit.shade, hit.shade);
-        canvas.DrawImage(game.atlas.At(hit.column, hit.tile), column, hit.top, 0);
-      }
-      column += 2.0f;
-    }
-    benchmark::DoNotOptimize(canvas.Pixels());
+    DrawStrips(game.viewer, strips, game.atlas, game.canvas);
+    benchmark::DoNotOptimize(game.canvas.Pixels());
   }
 }
 BENCHMARK(BM_ViewDraws)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
@@ -117,7 +90,7 @@ void BM_Overlay(benchmark::State& bench) {
   if (!run.game) return bench.SkipWithError("start-up failed");
   Game& game = *run.game;
   for (auto _ : bench) {
-    DrawOverlay(62, -160.0f, run.platform.input, game.canvas);
+    DrawOverlay(62, -160.0f, kPointerAfterLook, game.canvas);
     benchmark::DoNotOptimize(game.canvas.Pixels());
   }
 }
@@ -130,8 +103,7 @@ void BM_FrameDrawing(benchmark::State& bench) {
   Game& game = *run.game;
   for (auto _ : bench) {
     game.canvas.Clear();
-    DrawView(game.viewer, game.grid, game.atlas, game.floor.get(), game.canvas);
-    DrawOverlay(game.counter.fps, game.viewer.yaw, run.platform.input, game.canvas);
+    DrawFrame({game.grid, game.atlas, game.viewer, game.counter.fps, kPointerAfterLook}, game.canvas);
     benchmark::DoNotOptimize(game.canvas.Pixels());
   }
 }

@@ -1,15 +1,13 @@
-# Turns each image in assets/ into a generated source holding its bytes, built into
-# vestigon_core as `embedded_<name>` (e.g. embedded_Tile1_png) and `..._size`.
-file(GLOB VESTIGON_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.png)
-foreach(asset IN LISTS VESTIGON_ASSETS)
-  get_filename_component(name ${asset} NAME)
-  string(MAKE_C_IDENTIFIER "embedded_${name}" symbol)
-  set(generated ${CMAKE_BINARY_DIR}/embedded/${symbol}.cpp)
-  add_custom_command(OUTPUT ${generated}
-    COMMAND ${CMAKE_COMMAND} -DINPUT=${asset} -DOUTPUT=${generated} -DSYMBOL=${symbol}
-            -P ${CMAKE_CURRENT_LIST_DIR}/EmbedFile.cmake
-    DEPENDS ${asset} ${CMAKE_CURRENT_LIST_DIR}/EmbedFile.cmake
-    COMMENT "Embedding ${name}"
-    VERBATIM)
-  target_sources(vestigon_core PRIVATE ${generated})
-endforeach()
+# Builds the images in assets/ into the program: one generated source holding their bytes
+# and the constant table (name, bytes, size) that EmbeddedImages() returns, in this order.
+set(VESTIGON_ASSETS Tile1.png Tile2.png Tile3.png floor.png)
+list(TRANSFORM VESTIGON_ASSETS PREPEND ${CMAKE_SOURCE_DIR}/assets/ OUTPUT_VARIABLE asset_paths)
+set(generated ${CMAKE_BINARY_DIR}/embedded/embedded_images.cpp)
+string(REPLACE ";" "|" inputs "${asset_paths}")
+add_custom_command(OUTPUT ${generated}
+  COMMAND ${CMAKE_COMMAND} "-DINPUTS=${inputs}" -DOUTPUT=${generated}
+          -P ${CMAKE_CURRENT_LIST_DIR}/EmbedFiles.cmake
+  DEPENDS ${asset_paths} ${CMAKE_CURRENT_LIST_DIR}/EmbedFiles.cmake
+  COMMENT "Embedding ${VESTIGON_ASSETS}"
+  VERBATIM)
+target_sources(vestigon_core PRIVATE ${generated})

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/canvas.h"
-#include "platform/image_load.h"
+#include "canvas/canvas.h"
+#include "image/image_load.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Canvas canvas;

@@ -1,9 +1,8 @@
 // program.cpp -- the one start-up sequence and frame loop, on whichever backend it is given.
 #include "app/program.h"
 
+#include "app/frame.h"
 #include "player/player.h"
-#include "render/overlay.h"
-#include "render/view.h"
 
 namespace {
 
@@ -22,8 +21,8 @@ std::unique_ptr<Game> StartUp(Platform& platform, Random& random, int& exitCode)
   exitCode = 0;
   auto game = std::make_unique<Game>();
 
-  RegisterImages();                       // the four embedded images, by name
-  Restore(game->levelTable);              // the level table's read position
+  // The embedded images are a constant table built into the program: nothing to register.
+  RestoreLevelTable(game->levelTable);    // the level table's read position
   platform.shell.SetTitle(kTitle);        // caption of the question and of the window
   const int32_t answer = platform.shell.Ask(kQuestion);
   if (answer == Answer::Cancel) return nullptr;  // no display is ever shown
@@ -33,8 +32,8 @@ std::unique_ptr<Game> StartUp(Platform& platform, Random& random, int& exitCode)
   }
   if (answer == Answer::Yes) platform.shell.HidePointer();
   platform.clock.StartTimer(kTimerPeriodMs);
-  game->atlas = BuildAtlas(game->canvas);  // leaves texture 3 in the back buffer
-  game->floor = LoadFloor();
+  game->atlas = BuildAtlas(EmbeddedImages(), game->canvas);  // leaves texture 3 in the back buffer
+  game->atlas.floor = LoadFloor(EmbeddedImages());
   game->grid = BuildGrid(game->levelTable, random);  // resets the read position first
   StartCounting(game->counter, platform.clock);
   return game;
@@ -44,8 +43,10 @@ bool RunFrame(Game& game, Platform& platform) {
   // Movement and mouse look change the viewer before anything is drawn.
   MoveViewer(game.viewer, game.grid, platform.input);
   LookAround(game.viewer, game.mouse, platform.input);
-  DrawView(game.viewer, game.grid, game.atlas, game.floor.get(), game.canvas);  // the level seen from the viewer
-  DrawOverlay(game.counter.fps, game.viewer.yaw, platform.input, game.canvas);  // status line and pointer dot
+  // The overlay's dot marks the pointer after this frame's warp. Drawing processes no
+  // window-system events, so reading it before the view is reading it at the overlay.
+  const PointerPosition pointer{platform.input.PointerX(), platform.input.PointerY()};
+  DrawFrame({game.grid, game.atlas, game.viewer, game.counter.fps, pointer}, game.canvas);
   platform.shell.Present(game.canvas);
   game.canvas.Clear();  // after presenting: the first frame keeps what start-up drew
   platform.clock.WaitTick();

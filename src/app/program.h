@@ -5,13 +5,12 @@
 #include <memory>
 
 #include "app/frame_counter.h"
-#include "app/viewer.h"
+#include "canvas/canvas.h"
 #include "level/level.h"
-#include "platform/canvas.h"
-#include "platform/image.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "player/mouse.h"
+#include "player/viewer.h"
 #include "render/atlas.h"
 
 inline constexpr const char* kTitle = "Vestigon";
@@ -22,7 +21,6 @@ struct Game {
   LevelTable levelTable{LevelData()};
   Canvas canvas;
   Atlas atlas;
-  std::unique_ptr<Image> floor;
   Grid grid;
   TViewer viewer;
   MouseState mouse;

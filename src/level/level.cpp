@@ -35,27 +35,26 @@ constexpr TWall kOutside{0, 1, 0, 0, 0};
 
 }  // namespace
 
-TWall New() { return TWall{}; }
 
 const std::array<int32_t, kLevelCells>& LevelData() { return kLevel; }
 
-void Restore(LevelTable& table) { table.position = 0; }
+void RestoreLevelTable(LevelTable& table) { table.position = 0; }
 
-int32_t ReadItem(LevelTable& table) {
+int32_t ReadLevelItem(LevelTable& table) {
   assert(table.position < table.items.size());
   return table.items[table.position++];
 }
 
 Grid BuildGrid(LevelTable& table, Random& random) {
   Grid grid;
-  Restore(table);
+  RestoreLevelTable(table);
   // Float counters compared with the sizes as floats, as the level was always loaded.
   for (float x = 0.0f; x < static_cast<float>(grid.width); x += 1.0f) {
     for (float y = 0.0f; y < static_cast<float>(grid.height); y += 1.0f) {
       TWall& cell = grid.cells[static_cast<size_t>(static_cast<int32_t>(x) * grid.height +
                                                    static_cast<int32_t>(y))];
-      cell = New();
-      cell.tile = ReadItem(table);
+      cell = TWall::New();
+      cell.tile = ReadLevelItem(table);
       cell.r = random.Between(1, 255);
       cell.g = random.Between(1, 255);
       cell.b = random.Between(1, 255);

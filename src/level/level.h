@@ -13,10 +13,10 @@ struct TWall {
   int32_t r = 0;       // per-cell colour, random, not drawn
   int32_t g = 0;
   int32_t b = 0;
-};
 
-// A fresh cell with every field zero.
-TWall New();
+  // A fresh cell with every field zero.
+  static TWall New() { return TWall{}; }
+};
 
 inline constexpr int32_t kLevelCells = 20 * 20;
 
@@ -30,9 +30,9 @@ struct LevelTable {
 const std::array<int32_t, kLevelCells>& LevelData();
 
 // Points the read position at the table's first item.
-void Restore(LevelTable& table);
+void RestoreLevelTable(LevelTable& table);
 // The next item; the builder reads exactly the table's length.
-int32_t ReadItem(LevelTable& table);
+int32_t ReadLevelItem(LevelTable& table);
 
 struct Grid {
   int32_t width = 20;

@@ -26,7 +26,6 @@ struct DisplayRequest {
   int32_t height = 240;
   int32_t depth = 0;  // 0 opens a window; 32 asks for full screen
   int32_t refreshRate = 60;
-  int32_t flags = 0;
 };
 
 // Window, question box and presentation.

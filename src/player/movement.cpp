@@ -1,5 +1,5 @@
 // movement.cpp -- keyboard walking and strafing.
-#include "platform/degrees.h"
+#include "maths/degrees.h"
 #include "player/player.h"
 
 namespace {

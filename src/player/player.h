@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/viewer.h"
+#include "player/viewer.h"
 #include "level/level.h"
 #include "platform/platform.h"
 #include "player/mouse.h"

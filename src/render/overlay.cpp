@@ -11,13 +11,9 @@ size_t StatusText(int32_t fps, float yaw, char* out, size_t size) {
   return length > 0 ? static_cast<size_t>(length) : 0;
 }
 
-void DrawOverlay(int32_t fps, float yaw, Input& input, Canvas& canvas) {
+void DrawOverlay(int32_t fps, float yaw, PointerPosition pointer, Canvas& canvas) {
   char line[kStatusTextSize];
   const size_t length = StatusText(fps, yaw, line, sizeof line);
   canvas.DrawText(0.0f, 0.0f, std::string_view(line, std::min(length, sizeof line - 1)));
-
-  // Read now: after this frame's mouse look has warped the pointer back.
-  const int32_t x = input.PointerX();
-  const int32_t y = input.PointerY();
-  canvas.FillEllipse(static_cast<float>(x - 1), static_cast<float>(y - 1), 2.0f, 2.0f);
+  canvas.FillEllipse(static_cast<float>(pointer.x - 1), static_cast<float>(pointer.y - 1), 2.0f, 2.0f);
 }

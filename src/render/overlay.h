@@ -4,8 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/canvas.h"
-#include "platform/platform.h"
+#include "canvas/canvas.h"
 
 // Room for the longest status line: "FPS: " + 11 + " | PYAW: " + 15 characters and the end mark.
 inline constexpr size_t kStatusTextSize = 48;
@@ -14,6 +13,12 @@ inline constexpr size_t kStatusTextSize = 48;
 // cut to fit and always terminated; the length of the whole line.
 size_t StatusText(int32_t fps, float yaw, char* out, size_t size);
 
-// Draws the status line at (0, 0) and a dot of radius 1 at the pointer, in the
+// Where the pointer is, in display pixels.
+struct PointerPosition {
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
+// Draws the status line at (0, 0) and a dot of radius 1 at `pointer`, in the
 // scale and colour in force (the view leaves (1, 1) and white); changes neither.
-void DrawOverlay(int32_t fps, float yaw, Input& input, Canvas& canvas);
+void DrawOverlay(int32_t fps, float yaw, PointerPosition pointer, Canvas& canvas);

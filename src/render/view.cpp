@@ -4,12 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/degrees.h"
+#include "maths/degrees.h"
 
 namespace {
 
 constexpr float kStripSpacing = 2.0f;
-constexpr float kLastStrip = 320.0f;
 constexpr double kDistanceStep = 0.02;
 constexpr double kDistanceLimit = 10.0;
 constexpr double kFloorBelowHorizon = 10.0;
@@ -70,18 +69,27 @@ StripHit MarchStrip(const TViewer& viewer, const Grid& grid, float column, doubl
   return hit;
 }
 
-void DrawView(const TViewer& viewer, const Grid& grid, const Atlas& atlas, const Image* floor,
-              Canvas& canvas) {
+ViewStrips MarchView(const TViewer& viewer, const Grid& grid) {
+  ViewStrips strips;
+  // Accumulated strip by strip, as a running sum: its rounding is part of the picture.
   double heightAngle = viewer.yaw - viewer.columnsPerDegree / 2.0;
   const double heightStep = viewer.columnsPerDegree / 320.0;
-  const float floorY = static_cast<float>(viewer.horizon + kFloorBelowHorizon);
+  float column = 0.0f;
+  for (StripHit& strip : strips) {
+    strip = MarchStrip(viewer, grid, column, heightAngle);
+    column = static_cast<float>(column + kStripSpacing);
+    heightAngle += heightStep;
+  }
+  return strips;
+}
 
-  for (float column = 0.0f; column <= kLastStrip; column = static_cast<float>(column + kStripSpacing)) {
+void DrawStrips(const TViewer& viewer, const ViewStrips& strips, const Atlas& atlas, Canvas& canvas) {
+  const float floorY = static_cast<float>(viewer.horizon + kFloorBelowHorizon);
+  float column = 0.0f;
+  for (const StripHit& hit : strips) {
     canvas.SetScale(1.0f, 1.0f);
     canvas.SetColor(255, 255, 255);
-    canvas.DrawImage(floor, column, floorY, 0);
-
-    const StripHit hit = MarchStrip(viewer, grid, column, heightAngle);
+    canvas.DrawImage(atlas.floor.get(), column, floorY, 0);
     // The grey of every sample is set here only for the sample that is drawn:
     // the colour in force at each draw, and after the view, is the same.
     if (hit.wall && hit.tile < kAtlasTiles) {
@@ -89,8 +97,12 @@ void DrawView(const TViewer& viewer, const Grid& grid, const Atlas& atlas, const
       canvas.SetColor(hit.shade, hit.shade, hit.shade);
       canvas.DrawImage(atlas.At(hit.column, hit.tile), column, hit.top, 0);
     }
-    heightAngle += heightStep;
+    column = static_cast<float>(column + kStripSpacing);
   }
   canvas.SetScale(1.0f, 1.0f);
   canvas.SetColor(255, 255, 255);
+}
+
+void DrawView(const TViewer& viewer, const Grid& grid, const Atlas& atlas, Canvas& canvas) {
+  DrawStrips(viewer, MarchView(viewer, grid), atlas, canvas);
 }

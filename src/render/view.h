@@ -1,12 +1,12 @@
 // view.h -- the column ray marcher: the level seen from the viewer, one strip every second column.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
-#include "app/viewer.h"
+#include "player/viewer.h"
 #include "level/level.h"
-#include "platform/canvas.h"
-#include "platform/image.h"
+#include "canvas/canvas.h"
 #include "render/atlas.h"
 
 // What the ray of one strip met.
@@ -31,7 +31,16 @@ StripHit MarchStrip(const TViewer& viewer, const Grid& grid, float column, doubl
 // along x (x's fraction strictly between about 0.05 and 0.95), else from y.
 int32_t TextureColumn(float rayX, float rayY);
 
-// Draws the 161 strips: floor copies and shaded, stretched wall columns.
-// Leaves the canvas at scale (1, 1) and colour white.
-void DrawView(const TViewer& viewer, const Grid& grid, const Atlas& atlas, const Image* floor,
-              Canvas& canvas);
+// The strips of a view, one every second screen column from 0 to 320, left to right.
+inline constexpr int32_t kStripCount = 161;
+using ViewStrips = std::array<StripHit, kStripCount>;
+
+// Marches every strip of the view.
+ViewStrips MarchView(const TViewer& viewer, const Grid& grid);
+
+// Draws marched strips: each a copy of the atlas's floor strip, then its shaded, stretched
+// wall column. Leaves the canvas at scale (1, 1) and colour white.
+void DrawStrips(const TViewer& viewer, const ViewStrips& strips, const Atlas& atlas, Canvas& canvas);
+
+// The level seen from the viewer: MarchView, then DrawStrips.
+void DrawView(const TViewer& viewer, const Grid& grid, const Atlas& atlas, Canvas& canvas);

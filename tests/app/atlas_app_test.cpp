@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/image_load.h"
+#include "image/image_load.h"
 #include "support/headless_game.h"
 
 namespace {
 
 std::vector<Rgba> Texture3() {
-  auto image = LoadImage("incbin::Tile3.png");
+  auto image = LoadImage(EmbeddedImages(), "incbin::Tile3.png");
   return image ? image->frames[0] : std::vector<Rgba>(64 * 64);
 }
 
@@ -24,9 +24,9 @@ TEST_F(HeadlessGame, StartUpLeavesTexture3InTheBackBufferAndTheAtlasAndFloorRead
                (x < 64 && y < 64 ? logo[size_t(y * 64 + x)] : PackRgba(0, 0, 0));
   EXPECT_EQ(wrong, 0);
   for (int32_t tile = 1; tile <= 3; ++tile) EXPECT_TRUE(game->atlas.At(63, tile)) << tile;
-  ASSERT_TRUE(game->floor);
-  EXPECT_EQ(game->floor->width, 2);
-  EXPECT_EQ(game->floor->height, 350);
+  ASSERT_TRUE(game->atlas.floor);
+  EXPECT_EQ(game->atlas.floor->width, 2);
+  EXPECT_EQ(game->atlas.floor->height, 350);
   // The drawing state is the start-up default afterwards.
   EXPECT_EQ(game->canvas.ScaleX(), 1.0f);
   EXPECT_EQ(game->canvas.ScaleY(), 1.0f);

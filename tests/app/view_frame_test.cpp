@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "render/overlay.h"
-#include "render/view.h"
+#include "app/frame.h"
 #include "support/headless_game.h"
 #include "support/screen_text.h"
 
@@ -28,8 +27,7 @@ TEST_F(HeadlessGame, EachFrameIsTheViewWithTheOverlayOfItsState) {
   Start();
   for (int32_t frame = 1; frame <= 3; ++frame) ASSERT_TRUE(Frame());
   Canvas expect;
-  DrawView(game->viewer, game->grid, game->atlas, game->floor.get(), expect);
-  DrawOverlay(game->counter.fps, game->viewer.yaw, headless, expect);
+  DrawFrame({game->grid, game->atlas, game->viewer, game->counter.fps, kPointerAfterLook}, expect);
   EXPECT_TRUE(headless.lastPresented == std::vector<Rgba>(expect.Pixels(), expect.Pixels() + 320 * 240));
 }
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/canvas.h"
-#include "platform/font.h"
+#include "canvas/canvas.h"
+#include "canvas/font.h"
 
 // The characters of the unscaled text row whose cells start at (0, top): a cell
 // reads as the glyph whose ink is exactly its pixels of colour `ink`, '?' when no

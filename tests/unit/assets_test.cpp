@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/embedded.h"
-#include "platform/png_decode.h"
-#include "render/atlas.h"
+#include "image/embedded.h"
+#include "image/png_decode.h"
 
 namespace {
 
@@ -45,8 +44,7 @@ Header Inspect(const EmbeddedData& file) {
 }
 
 DecodedPng Decode(const char* name) {
-  RegisterImages();
-  const EmbeddedData* file = FindEmbedded(name);
+  const EmbeddedData* file = FindEmbedded(EmbeddedImages(), name);
   DecodedPng decoded;
   if (!file || !DecodePng(file->data, file->size, decoded))
     ADD_FAILURE() << name << " does not decode";
@@ -67,9 +65,8 @@ TEST(Assets, FormatsAndNoBlackOrTransparentPixel) {
                         {"Tile2.png", 64, 64, 3, 256},
                         {"Tile3.png", 64, 64, 3, 256},
                         {"floor.png", 2, 350, 6, 0}};
-  RegisterImages();
   for (const Case& c : cases) {
-    const EmbeddedData* file = FindEmbedded(c.name);
+    const EmbeddedData* file = FindEmbedded(EmbeddedImages(), c.name);
     ASSERT_TRUE(file) << c.name;
     const Header h = Inspect(*file);
     EXPECT_EQ(h.width, c.w) << c.name;

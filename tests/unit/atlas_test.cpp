@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/embedded.h"
-#include "platform/image_load.h"
+#include "canvas/canvas.h"
+#include "image/embedded.h"
+#include "image/image_load.h"
 #include "unit/png_fixture.h"
 
 namespace {
 
 std::vector<Rgba> Texture(const char* name) {
-  RegisterImages();
-  auto image = LoadImage(std::string("incbin::") + name);
+  auto image = LoadImage(EmbeddedImages(), std::string("incbin::") + name);
   if (!image) {
     ADD_FAILURE() << name;
     return std::vector<Rgba>(64 * 64);
@@ -35,7 +34,7 @@ TEST(Atlas, EveryColumnOfEveryTextureAndNothingElse) {
   const std::vector<Rgba> textures[] = {Texture("Tile1.png"), Texture("Tile2.png"),
                                         Texture("Tile3.png")};
   auto canvas = std::make_unique<Canvas>();
-  const Atlas atlas = BuildAtlas(*canvas);
+  const Atlas atlas = BuildAtlas(EmbeddedImages(), *canvas);
   for (int32_t column = 0; column < kAtlasColumns; ++column) {
     for (int32_t tile : {0, 4, 5}) EXPECT_FALSE(atlas.At(column, tile)) << column << ", " << tile;
     for (int32_t tile = 1; tile <= 3; ++tile) {
@@ -68,7 +67,7 @@ TEST(Atlas, ATintAtBuildTimeIsBakedIn) {
   const std::vector<Rgba> first = Texture("Tile1.png");
   auto canvas = std::make_unique<Canvas>();
   canvas->SetColor(255, 128, 0);
-  const Atlas atlas = BuildAtlas(*canvas);
+  const Atlas atlas = BuildAtlas(EmbeddedImages(), *canvas);
   const std::vector<Rgba>& strip = atlas.At(5, 1)->frames[0];
   for (int32_t y = 0; y < 64; ++y) {
     const Rgba p = first[size_t(y * 64 + 5)];
@@ -83,11 +82,12 @@ TEST(Atlas, ATransparentTexturePixelShowsThePreviousTexture) {
   const std::vector<Rgba> first = Texture("Tile1.png");
   std::vector<Rgba> blue = Texture("Tile2.png");
   blue[size_t(5 * 64 + 3)] = PackRgba(0, 0, 0);
-  static const std::vector<uint8_t> patched = EncodeRgb(64, 64, blue);
-  RegisterEmbedded("Tile2.png", patched.data(), patched.size());
+  const std::vector<uint8_t> patched = EncodeRgb(64, 64, blue);
+  std::vector<EmbeddedData> images(EmbeddedImages().begin(), EmbeddedImages().end());
+  images[1].data = patched.data();  // Tile2.png
+  images[1].size = patched.size();
   auto canvas = std::make_unique<Canvas>();
-  const Atlas atlas = BuildAtlas(*canvas);
-  RegisterImages();  // the real texture 2 again, for every later test
+  const Atlas atlas = BuildAtlas(images, *canvas);
 
   const std::vector<Rgba>& strip = atlas.At(3, 2)->frames[0];
   EXPECT_EQ(strip[5], first[size_t(5 * 64 + 3)]);

@@ -1,5 +1,6 @@
 // Image drawing, grabbing and the mask rule on the software canvas.
-#include "platform/canvas.h"
+#include "canvas/canvas.h"
+#include "canvas/canvas_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.h"
+#include "image/image.h"
 
 namespace {
 
@@ -34,13 +35,14 @@ std::unique_ptr<Canvas> FreshCanvas() {
 }
 
 // Both the drawing operation and the reference rule must show each case.
-using DrawFn = void (Canvas::*)(const Image*, float, float, int32_t);
+using DrawFn = void (*)(Canvas&, const Image*, float, float, int32_t);
 struct Method {
   const char* name;
   DrawFn draw;
 };
-const Method kMethods[] = {{"DrawImage", &Canvas::DrawImage},
-                           {"DrawImageReference", &Canvas::DrawImageReference}};
+const Method kMethods[] = {
+    {"DrawImage", [](Canvas& c, const Image* i, float x, float y, int32_t f) { c.DrawImage(i, x, y, f); }},
+    {"DrawImageReference", &DrawImageReference}};
 
 TEST(CanvasDraw, CoversPixelsWhoseCentresLieInsideTheRectangle) {
   struct Case {
@@ -75,7 +77,7 @@ TEST(CanvasDraw, CoversPixelsWhoseCentresLieInsideTheRectangle) {
       auto image = MakeImage(c.w, c.h, std::vector<Rgba>(size_t(c.w * c.h), ink));
       auto canvas = FreshCanvas();
       canvas->SetScale(c.sx, c.sy);
-      (canvas.get()->*m.draw)(image.get(), c.x, c.y, 0);
+      m.draw(*canvas, image.get(), c.x, c.y, 0);
       int32_t wrong = 0;
       for (int32_t py = 0; py < Canvas::kHeight; ++py)
         for (int32_t px = 0; px < Canvas::kWidth; ++px) {
@@ -122,7 +124,7 @@ TEST(CanvasDraw, SamplesLinearlyWithClampedEdgesAndRoundsToNearest) {
       auto image = MakeImage(c.w, c.h, c.texels);
       auto canvas = FreshCanvas();
       canvas->SetScale(c.sx, c.sy);
-      (canvas.get()->*m.draw)(image.get(), c.x, c.y, 0);
+      m.draw(*canvas, image.get(), c.x, c.y, 0);
       const Rgba p = canvas->Pixel(c.px, c.py);
       EXPECT_EQ(RedOf(p), c.expectedRed) << m.name << ": " << c.name;
       EXPECT_EQ(GreenOf(p), 100u) << m.name << ": " << c.name;
@@ -149,7 +151,7 @@ TEST(CanvasDraw, TintMultipliesByColourOver255AndRounds) {
       auto image = MakeImage(1, 1, {c.texel});
       auto canvas = FreshCanvas();
       canvas->SetColor(c.r, c.g, c.b);
-      (canvas.get()->*m.draw)(image.get(), 3, 4, 0);
+      m.draw(*canvas, image.get(), 3, 4, 0);
       EXPECT_EQ(canvas->Pixel(3, 4), c.expected)
           << m.name << ": colour " << c.r << " " << c.g << " " << c.b;
     }
@@ -189,7 +191,7 @@ TEST(CanvasDraw, AlphaTestDiscardsBelowHalfAndOverwritesOtherwise) {
     for (const Case& c : cases) {
       auto image = MakeImage(2, 1, c.texels);
       auto canvas = FreshCanvas();
-      (canvas.get()->*m.draw)(image.get(), c.x, 0, 0);
+      m.draw(*canvas, image.get(), c.x, 0, 0);
       EXPECT_EQ(canvas->Pixel(1, 0), c.expected) << m.name << ": " << c.name;
     }
   }
@@ -211,7 +213,7 @@ TEST(CanvasDraw, NothingToDrawLeavesTheBufferAlone) {
   for (const Method& m : kMethods) {
     for (const Case& c : cases) {
       auto canvas = FreshCanvas();
-      (canvas.get()->*m.draw)(c.image, 0, 0, c.frame);
+      m.draw(*canvas, c.image, 0, 0, c.frame);
       EXPECT_EQ(canvas->Pixel(0, 0), kBackground) << m.name << ": " << c.name;
     }
   }
@@ -291,7 +293,7 @@ TEST(CanvasDraw, FastPathsMatchTheReferenceRule) {
       canvas->SetColor(r, g, b);
     }
     fast->DrawImage(image.get(), x, y);
-    reference->DrawImageReference(image.get(), x, y);
+    DrawImageReference(*reference, image.get(), x, y);
     const bool same = std::equal(fast->Pixels(), fast->Pixels() + Canvas::kWidth * Canvas::kHeight,
                                  reference->Pixels());
     drew += !std::all_of(fast->Pixels(), fast->Pixels() + Canvas::kWidth * Canvas::kHeight,
@@ -323,7 +325,7 @@ TEST(CanvasDraw, UnscaledCopyKeepsOnlyTexelsThatPassTheAlphaTest) {
   for (const Method& m : kMethods) {
     for (const Case& c : cases) {
       auto canvas = FreshCanvas();
-      (canvas.get()->*m.draw)(image.get(), float(c.x), float(c.y), 0);
+      m.draw(*canvas, image.get(), float(c.x), float(c.y), 0);
       for (int32_t row = 0; row < 4; ++row) {
         for (int32_t col = 0; col < 2; ++col) {
           const int32_t px = c.x + col;
@@ -406,7 +408,7 @@ TEST(CanvasDraw, ColumnImagesMatchTheReferenceRule) {
           canvas->SetColor(c.r, c.g, c.b);
         }
         fast->DrawImage(image.get(), p.x, p.y);
-        reference->DrawImageReference(image.get(), p.x, p.y);
+        DrawImageReference(*reference, image.get(), p.x, p.y);
         const Rgba* begin = fast->Pixels();
         const Rgba* end = begin + Canvas::kWidth * Canvas::kHeight;
         EXPECT_TRUE(std::equal(begin, end, reference->Pixels()))
@@ -430,7 +432,7 @@ TEST(CanvasDraw, ColumnAlphaTestKeepsExactlyOneHalf) {
   for (const Method& m : kMethods) {
     auto canvas = FreshCanvas();
     canvas->SetScale(2, 2);
-    (canvas.get()->*m.draw)(image.get(), 4, 0.5f, 0);
+    m.draw(*canvas, image.get(), 4, 0.5f, 0);
     for (int32_t py = 0; py < 5; ++py) {
       EXPECT_EQ(canvas->Pixel(4, py), expected[py]) << m.name << ": row " << py;
       EXPECT_EQ(canvas->Pixel(5, py), expected[py]) << m.name << ": row " << py;

@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/headless/headless.h"
 #include "render/overlay.h"
 #include "support/screen_text.h"
 
@@ -62,10 +61,8 @@ TEST(Overlay, LineAndDotOnTheScreen) {
        "FPS: -2147483648 | PYAW: -3.40282347e+38", {{99, 199}, {100, 199}, {99, 200}, {100, 200}}},
   };
   for (const Case& c : cases) {
-    HeadlessPlatform input;
-    input.PointerAt(0, c.pointerX, c.pointerY);
     Canvas canvas;
-    DrawOverlay(c.fps, c.yaw, input, canvas);
+    DrawOverlay(c.fps, c.yaw, {c.pointerX, c.pointerY}, canvas);
     EXPECT_EQ(ReadLine(canvas, 0), c.line);
     std::set<std::pair<int32_t, int32_t>> below;
     for (int32_t y = kGlyphHeight; y < Canvas::kHeight; ++y) {

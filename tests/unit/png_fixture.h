@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/image.h"
+#include "image/image.h"
 
 inline void AppendPngBytes(png_structp png, png_bytep data, size_t length) {
   auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));

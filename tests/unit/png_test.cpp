@@ -6,17 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/embedded.h"
-#include "platform/image_load.h"
-#include "platform/png_decode.h"
-#include "render/atlas.h"
+#include "image/embedded.h"
+#include "image/image_load.h"
+#include "image/png_decode.h"
 #include "unit/png_fixture.h"
 
 namespace {
 
 std::vector<uint8_t> Embedded(const char* name) {
-  RegisterImages();
-  const EmbeddedData* entry = FindEmbedded(name);
+  const EmbeddedData* entry = FindEmbedded(EmbeddedImages(), name);
   if (!entry) return {};
   return {entry->data, entry->data + entry->size};
 }
@@ -49,7 +47,7 @@ TEST(PngDecode, EachEmbeddedImageLoadsAtItsSize) {
     EXPECT_EQ(decoded.height, c.h) << c.name;
     EXPECT_EQ(decoded.hasAlpha, c.alpha) << c.name;
 
-    auto image = LoadImage(std::string("incbin::") + c.name, &error);
+    auto image = LoadImage(EmbeddedImages(), std::string("incbin::") + c.name, &error);
     ASSERT_TRUE(image) << c.name << ": " << error;
     EXPECT_EQ(image->width, c.w);
     EXPECT_EQ(image->height, c.h);
@@ -60,28 +58,35 @@ TEST(PngDecode, EachEmbeddedImageLoadsAtItsSize) {
   }
 }
 
-TEST(PngDecode, LocatorsOtherThanARegisteredNameGiveNoImageAndAMessage) {
-  RegisterImages();
+TEST(PngDecode, LocatorsOtherThanAnEmbeddedNameGiveNoImageAndAMessage) {
   for (const char* locator : {"incbin::tile1.png", "incbin::Tile1.PNG", "incbin::",
                               "incbin::Tile1.png ", "INCBIN::Tile1.png", "file::Tile1.png",
                               "Tile1.png", "incbin:Tile1.png", "", "incbin::Tile4.png"}) {
     std::string error;
-    EXPECT_FALSE(LoadImage(locator, &error)) << locator;
+    EXPECT_FALSE(LoadImage(EmbeddedImages(), locator, &error)) << locator;
     EXPECT_NE(error.find(std::string("\"") + locator + "\""), std::string::npos) << error;
   }
-  EXPECT_FALSE(LoadImage("incbin::nothing"));  // no message wanted: still no crash
+  EXPECT_FALSE(LoadImage(EmbeddedImages(), "incbin::nothing"));  // no message wanted: still no crash
 }
 
-TEST(PngDecode, RegisteringANameAgainReplacesIt) {
+// The built-in table holds the four images in order; lookup in any table is by exact name.
+TEST(PngDecode, EmbeddedTablesAreSearchedByExactName) {
+  const EmbeddedTable images = EmbeddedImages();
+  ASSERT_EQ(images.size(), 4u);
+  const char* names[] = {"Tile1.png", "Tile2.png", "Tile3.png", "floor.png"};
+  for (size_t i = 0; i < images.size(); ++i) {
+    EXPECT_EQ(images[i].name, names[i]);
+    EXPECT_EQ(FindEmbedded(images, names[i]), &images[i]);
+    EXPECT_GT(images[i].size, 8u);
+  }
   static const uint8_t first[] = {1, 2, 3};
   static const uint8_t second[] = {4, 5};
-  RegisterEmbedded("replace-me.bin", first, sizeof first);
-  RegisterEmbedded("replace-me.bin", second, sizeof second);
-  const EmbeddedData* entry = FindEmbedded("replace-me.bin");
-  ASSERT_TRUE(entry);
-  EXPECT_EQ(entry->data, second);
-  EXPECT_EQ(entry->size, 2u);
-  EXPECT_FALSE(FindEmbedded("replace-me"));
+  const EmbeddedData own[] = {{"a.bin", first, sizeof first}, {"ab.bin", second, sizeof second}};
+  EXPECT_EQ(FindEmbedded(own, "ab.bin"), &own[1]);
+  EXPECT_FALSE(FindEmbedded(own, "a"));
+  EXPECT_FALSE(FindEmbedded(own, "A.bin"));
+  EXPECT_FALSE(FindEmbedded(own, "Tile1.png"));  // only the table handed in
+  EXPECT_FALSE(FindEmbedded({}, "a.bin"));
 }
 
 TEST(PngDecode, BrokenFilesGiveNoImageAndAMessage) {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/font.h"
+#include "canvas/canvas.h"
+#include "canvas/font.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include "level/level.h"
 #include "platform/random.h"
-#include "platform/headless/headless.h"
 #include "render/overlay.h"
 #include "render/view.h"
 #include "support/screen_text.h"
@@ -161,7 +160,6 @@ constexpr Rgba kBlack = PackRgba(0, 0, 0);
 
 struct Scene {
   Atlas atlas;
-  Image floor{2, 350, {}};
   Canvas canvas;
   Scene() {
     for (int32_t column = 0; column < kAtlasColumns; ++column) {
@@ -170,10 +168,11 @@ struct Scene {
             std::make_unique<Image>(Image{1, 64, {std::vector<Rgba>(64, ColumnColour(column, tile))}});
       }
     }
-    floor.frames.emplace_back();
-    for (int32_t row = 0; row < 350; ++row) floor.frames[0].insert(floor.frames[0].end(), 2, FloorRow(row));
+    atlas.floor = std::make_unique<Image>(Image{2, 350, {{}}});
+    std::vector<Rgba>& floor = atlas.floor->frames[0];
+    for (int32_t row = 0; row < 350; ++row) floor.insert(floor.end(), 2, FloorRow(row));
   }
-  void Draw(const TViewer& viewer, const Grid& grid) { DrawView(viewer, grid, atlas, &floor, canvas); }
+  void Draw(const TViewer& viewer, const Grid& grid) { DrawView(viewer, grid, atlas, canvas); }
 };
 
 TEST(View, NearWallStripsOverTheFloor) {
@@ -250,9 +249,7 @@ TEST(View, TheOverlayAfterTheViewIsWhiteAndUnscaled) {
   Scene scene;
   const TViewer viewer = Viewer(4.0f, 10.5f, 32, 0);
   scene.Draw(viewer, WallAtX(5, 1));
-  HeadlessPlatform input;
-  input.PointerAt(0, 160, 120);
-  DrawOverlay(62, viewer.yaw, input, scene.canvas);
+  DrawOverlay(62, viewer.yaw, {160, 120}, scene.canvas);
   EXPECT_EQ(ReadLine(scene.canvas, 0), "FPS: 62 | PYAW: 32.0000000");
   for (int32_t y = 119; y <= 120; ++y) {
     for (int32_t x = 158; x <= 161; ++x) {

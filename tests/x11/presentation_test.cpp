@@ -48,8 +48,10 @@ TEST(Presentation, TheScreenShowsTheHeadlessFrameOfTheStateTheProgramIsIn) {
     if (c.fullScreen) {
       ASSERT_NO_FATAL_FAILURE(s.AnswerYesWithPointerAt(px, py));
     } else {
+      // The pointer rests where No was clicked until the program's first warp moves it;
+      // reading it back could race that warp.
       ASSERT_TRUE(x11::AnswerQuestion(s.x, s.box, Reply::No));
-      std::tie(px, py) = s.x.Pointer();
+      std::tie(px, py) = x11::ButtonPoint(s.box, Reply::No);
     }
     ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay());
     ASSERT_EQ(s.place.scale, c.scale);

@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/frame.h"
 #include "app/program.h"
 #include "platform/headless/headless.h"
 #include "player/player.h"
-#include "render/overlay.h"
-#include "render/view.h"
 #include "support/screen_text.h"
 #include "x11/x11_harness.h"
 
@@ -25,12 +24,7 @@ inline constexpr int kDotLeft = 159;  // the pointer dot after the warp to (160,
 inline constexpr int kDotTop = 119;
 
 // The state the program shows; the position moves only by walking.
-struct ViewState {
-  float x = 1.5f;
-  float y = 18.5f;
-  float yaw = 0.0f;
-  float horizon = 0.0f;
-};
+using ViewState = TViewer;
 
 inline std::string Describe(const ViewState& s) {
   char text[96];
@@ -139,7 +133,6 @@ class HeadlessView {
  public:
   HeadlessView() {
     headless_.answer = Answer::No;
-    headless_.PointerAt(0, 160, 120);  // where the mouse look leaves the pointer
     walker_.HeldBeforeStart(Keys::W);
     int exitCode = 0;
     game_ = StartUp(platform_, random_, exitCode);
@@ -149,25 +142,16 @@ class HeadlessView {
 
   // A frame after the first one, which starts from a cleared back buffer.
   const Canvas& Draw(const ViewState& s) {
-    game_->viewer.x = s.x;
-    game_->viewer.y = s.y;
-    game_->viewer.yaw = s.yaw;
-    game_->viewer.horizon = s.horizon;
     game_->canvas.Clear();
-    DrawView(game_->viewer, game_->grid, game_->atlas, game_->floor.get(), game_->canvas);
-    DrawOverlay(0, game_->viewer.yaw, platform_.input, game_->canvas);
+    DrawFrame({game_->grid, game_->atlas, s, 0, kPointerAfterLook}, game_->canvas);
     return game_->canvas;
   }
 
   // One frame's movement step with only W held.
   ViewState StepForward(const ViewState& s) {
-    TViewer viewer;
-    viewer.x = s.x;
-    viewer.y = s.y;
-    viewer.yaw = s.yaw;
-    viewer.horizon = s.horizon;
+    TViewer viewer = s;
     MoveViewer(viewer, game_->grid, walker_);
-    return {viewer.x, viewer.y, viewer.yaw, viewer.horizon};
+    return viewer;
   }
 
  private:

@@ -381,20 +381,24 @@ class ProgramRun {
 enum class Reply { Return, Escape, Yes, No, Cancel, CloseBox };
 
 // SDL lays out Yes, No and Cancel left to right, 90 pixels apart, centred, 28 pixels above the bottom.
+// Where the question box's button for `reply` is clicked (Yes, No and Cancel).
+inline std::pair<int, int> ButtonPoint(const TopWindow& box, Reply reply) {
+  const int offset = reply == Reply::Yes ? -90 : reply == Reply::Cancel ? 90 : 0;
+  return {box.x + box.width / 2 + offset, box.y + box.height - 28};
+}
+
 inline bool AnswerQuestion(const XServer& x, const TopWindow& box, Reply reply) {
   const int cx = box.x + box.width / 2;
-  const int cy = box.y + box.height - 28;
+  const auto [bx, by] = ButtonPoint(box, reply);
   switch (reply) {
     case Reply::Return:
       return x.MovePointer(cx, box.y + 10) && x.Key("Return");
     case Reply::Escape:
       return x.MovePointer(cx, box.y + 10) && x.Key("Escape");
     case Reply::Yes:
-      return x.Click(cx - 90, cy);
     case Reply::No:
-      return x.Click(cx, cy);
     case Reply::Cancel:
-      return x.Click(cx + 90, cy);
+      return x.Click(bx, by);
     case Reply::CloseBox:
       x.SendCloseRequest(box.id);
       return true;

@@ -6,10 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/frame.h"
 #include "app/program.h"
 #include "platform/headless/headless.h"
-#include "render/overlay.h"
-#include "render/view.h"
 
 namespace {
 
@@ -51,11 +50,9 @@ int main(int argc, char** argv) {
   }
   const char* out = argc == 6 ? argv[5] : "view.png";
 
-  // The real start-up, answered "windowed", with the pointer where the mouse
-  // look leaves it every frame.
+  // The real start-up, answered "windowed".
   HeadlessPlatform headless;
   headless.answer = Answer::No;
-  headless.PointerAt(0, 160, 120);
   Platform platform = headless.platform();
   Random random(1);
   int exitCode = 0;
@@ -65,15 +62,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  game->viewer.x = std::strtof(argv[1], nullptr);
-  game->viewer.y = std::strtof(argv[2], nullptr);
-  game->viewer.yaw = std::strtof(argv[3], nullptr);
-  game->viewer.horizon = std::strtof(argv[4], nullptr);
+  const TViewer viewer{.x = std::strtof(argv[1], nullptr),
+                       .y = std::strtof(argv[2], nullptr),
+                       .yaw = std::strtof(argv[3], nullptr),
+                       .horizon = std::strtof(argv[4], nullptr)};
 
   // A frame after the first: it starts from a cleared back buffer.
   game->canvas.Clear();
-  DrawView(game->viewer, game->grid, game->atlas, game->floor.get(), game->canvas);
-  DrawOverlay(game->counter.fps, game->viewer.yaw, platform.input, game->canvas);
+  DrawFrame({game->grid, game->atlas, viewer, game->counter.fps, kPointerAfterLook}, game->canvas);
 
   if (!WritePng(out, game->canvas)) {
     std::fprintf(stderr, "render_view: cannot write %s\n", out);

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "canvas/canvas.h"
 #include "platform/platform.h"
 
 // One window-system event of the script.

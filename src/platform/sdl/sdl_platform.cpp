@@ -2,79 +2,64 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
+#include <array>
+#include <atomic>
 #include <cstdio>
 
-#include "platform/canvas.h"
+#include "canvas/canvas.h"
+#include "platform/sdl/keys.h"
+#if defined(VESTIGON_HAVE_X11)
+#include "platform/sdl/x11_keyboard.h"
+#endif
+
+// The timer thread's state, reached by its callback.
+struct TimerState {
+  uint64_t startMs = 0;
+  uint32_t periodMs = 0;
+  uint64_t nextTick = 1;  // deadline start + nextTick * period
+  uint32_t eventType = 0;
+  std::atomic<bool> pending{false};  // a tick event is queued and not yet processed
+};
+
+struct SdlState {
+  bool started = false;
+  const char* title = "";
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  std::array<bool, kKeyCodeCount> held{};
+  std::array<bool, kKeyCodeCount> hit{};
+  std::array<bool, kKeyCodeCount> downBeforeFocus{};  // down on the keyboard when the focus came
+  bool closeRequested = false;
+  int32_t pointerX = 0;
+  int32_t pointerY = 0;
+  int timerId = 0;
+  uint64_t ticksProcessed = 0;
+  uint64_t ticksAtLastWait = 0;
+  TimerState timer;
+};
 
 namespace {
 
 constexpr const char* kProgram = "vestigon";
 
-// The game's virtual-key code for an SDL keycode, or -1. Keycodes, not scancodes:
-// the game names a key by what it types (W is the key that types W on any layout).
-int32_t VirtualKeyOf(SDL_Keycode key) {
-  if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
-  if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
-  switch (key) {
-    case SDLK_ESCAPE: return Keys::Escape;
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
-    case SDLK_RETURN: return 13;
-    case SDLK_SPACE: return 32;
-    case SDLK_LEFT: return 37;
-    case SDLK_UP: return 38;
-    case SDLK_RIGHT: return 39;
-    case SDLK_DOWN: return 40;
-    default: return -1;
-  }
-}
-
-#if defined(VESTIGON_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
-// The X keysym of a game key code, or 0.
-KeySym KeysymOf(int32_t key) {
-  if (key >= 'A' && key <= 'Z') return static_cast<KeySym>('a' + (key - 'A'));  // XK_a.. is ASCII
-  if (key >= '0' && key <= '9') return static_cast<KeySym>(key);
-  if (key >= 37 && key <= 40) return static_cast<KeySym>(0xff51 + (key - 37));  // Left, Up, Right, Down
-  switch (key) {
-    case Keys::Escape: return 0xff1b;
-    case 8: return 0xff08;   // BackSpace
-    case 9: return 0xff09;   // Tab
-    case 13: return 0xff0d;  // Return
-    case 32: return 0x20;    // space
-    default: return 0;
-  }
-}
-#endif
-
 // The keys that are down on the keyboard right now, where the window system can tell (X11).
-template <size_t N>
-void KeysDownNow(SDL_Window* window, std::array<bool, N>& down) {
-  down.fill(false);
-#if defined(VESTIGON_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  char keymap[32];
-  XQueryKeymap(info.info.x11.display, keymap);
-  for (size_t key = 0; key < N; ++key) {
-    const KeySym sym = KeysymOf(static_cast<int32_t>(key));
-    if (sym == 0) continue;
-    const KeyCode code = XKeysymToKeycode(info.info.x11.display, sym);
-    down[key] = code != 0 && (keymap[code / 8] & (1 << (code % 8))) != 0;
-  }
+void KeysDownNow(SDL_Window* window, std::array<bool, kKeyCodeCount>& down) {
+#if defined(VESTIGON_HAVE_X11)
+  X11KeysDown(window, down);
 #else
   (void)window;
+  down.fill(false);
 #endif
 }
 
-uint64_t Due(const SdlPlatform::TimerState& t, uint64_t tick) { return t.startMs + tick * t.periodMs; }
+uint64_t Due(const TimerState& t, uint64_t tick) { return t.startMs + tick * t.periodMs; }
 
 // Runs on SDL's timer thread. Ticks keep to absolute deadlines start + k * period:
 // SDL re-schedules from the late wake-up, so a plain periodic timer drifts slower.
 Uint32 TimerTick(Uint32 /*interval*/, void* param) {
-  auto& t = *static_cast<SdlPlatform::TimerState*>(param);
+  auto& t = *static_cast<TimerState*>(param);
   const uint64_t now = SDL_GetTicks64();
   if (now >= Due(t, t.nextTick)) {
     while (Due(t, t.nextTick) <= now) ++t.nextTick;  // missed deadlines are skipped
@@ -112,7 +97,7 @@ bool ShowInMode(SDL_Window* window, const DisplayRequest& request, const SDL_Dis
 
 }  // namespace
 
-SdlPlatform::SdlPlatform() {
+SdlPlatform::SdlPlatform() : s_(std::make_unique<SdlState>()) {
   // Before SDL_Init: these are read when the video system and windows come up.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -135,19 +120,21 @@ SdlPlatform::SdlPlatform() {
     std::fprintf(stderr, "%s: cannot open a display: no window system answered\n", kProgram);
     return;
   }
-  s_.started = true;
-  timer_.eventType = SDL_RegisterEvents(1);
+  s_->started = true;
+  s_->timer.eventType = SDL_RegisterEvents(1);
 }
 
+bool SdlPlatform::Started() const { return s_->started; }
+
 SdlPlatform::~SdlPlatform() {
-  if (s_.timerId != 0) SDL_RemoveTimer(s_.timerId);
+  if (s_->timerId != 0) SDL_RemoveTimer(s_->timerId);
   CloseDisplay();
   SDL_Quit();  // also restores the desktop's display mode after full screen
 }
 
 void SdlPlatform::SetTitle(const char* title) {
-  s_.title = title;
-  if (s_.window) SDL_SetWindowTitle(s_.window, title);
+  s_->title = title;
+  if (s_->window) SDL_SetWindowTitle(s_->window, title);
 }
 
 int32_t SdlPlatform::Ask(const char* question) {
@@ -158,7 +145,7 @@ int32_t SdlPlatform::Ask(const char* question) {
   };
   SDL_MessageBoxData box{};
   box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-  box.title = s_.title;
+  box.title = s_->title;
   box.message = question;
   box.numbuttons = 3;
   box.buttons = buttons;
@@ -174,7 +161,7 @@ int32_t SdlPlatform::Ask(const char* question) {
 }
 
 bool SdlPlatform::OpenDisplay(const DisplayRequest& request) {
-  if (!s_.started) return false;
+  if (!s_->started) return false;
   // Double buffered, with no depth, stencil or alpha buffer (SDL asks for 16 bits of depth by default).
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
@@ -202,20 +189,20 @@ bool SdlPlatform::OpenDisplay(const DisplayRequest& request) {
   }
   // Both buffers start black.
   for (int i = 0; i < 2; ++i) {
-    SDL_RenderClear(s_.renderer);
-    SDL_RenderPresent(s_.renderer);
+    SDL_RenderClear(s_->renderer);
+    SDL_RenderPresent(s_->renderer);
   }
   if (fullScreen) WarpInWindow(request.width / 2, request.height / 2);
   // Keys already down now are no presses of ours, also before SDL reports the focus.
-  KeysDownNow(s_.window, s_.downBeforeFocus);
+  KeysDownNow(s_->window, s_->downBeforeFocus);
   return true;
 }
 
 bool SdlPlatform::OpenWindow(const DisplayRequest& request) {
   // SDL2 offers no way to drop the minimise box of a decorated window; it is not resizable.
-  s_.window = SDL_CreateWindow(s_.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, request.width,
+  s_->window = SDL_CreateWindow(s_->title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, request.width,
                                request.height, SDL_WINDOW_OPENGL);
-  return s_.window != nullptr;
+  return s_->window != nullptr;
 }
 
 // The requested mode, then the same without the refresh rate; where the display has
@@ -233,9 +220,9 @@ bool SdlPlatform::OpenFullScreen(const DisplayRequest& request) {
     }
   }
   if (found) {
-    s_.window = SDL_CreateWindow(s_.title, 0, 0, request.width, request.height,
+    s_->window = SDL_CreateWindow(s_->title, 0, 0, request.width, request.height,
                                  SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
-    if (s_.window && ShowInMode(s_.window, request, mode)) return true;
+    if (s_->window && ShowInMode(s_->window, request, mode)) return true;
     CloseDisplay();
   }
 
@@ -243,74 +230,74 @@ bool SdlPlatform::OpenFullScreen(const DisplayRequest& request) {
   // window manager acts on the full-screen state.
   SDL_Rect bounds{0, 0, request.width, request.height};
   SDL_GetDisplayBounds(0, &bounds);
-  s_.window = SDL_CreateWindow(s_.title, bounds.x, bounds.y, bounds.w, bounds.h,
+  s_->window = SDL_CreateWindow(s_->title, bounds.x, bounds.y, bounds.w, bounds.h,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
-  if (!s_.window || SDL_SetWindowFullscreen(s_.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
-  SDL_ShowWindow(s_.window);
+  if (!s_->window || SDL_SetWindowFullscreen(s_->window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+  SDL_ShowWindow(s_->window);
   return true;
 }
 
 bool SdlPlatform::CreatePresenter() {
-  s_.renderer = SDL_CreateRenderer(s_.window, -1, 0);
-  if (!s_.renderer) return false;
+  s_->renderer = SDL_CreateRenderer(s_->window, -1, 0);
+  if (!s_->renderer) return false;
   // Whole-number scaling, centred, black bars: SDL maps pointer events back to 320 x 240.
-  if (SDL_RenderSetLogicalSize(s_.renderer, Canvas::kWidth, Canvas::kHeight) != 0 ||
-      SDL_RenderSetIntegerScale(s_.renderer, SDL_TRUE) != 0) {
+  if (SDL_RenderSetLogicalSize(s_->renderer, Canvas::kWidth, Canvas::kHeight) != 0 ||
+      SDL_RenderSetIntegerScale(s_->renderer, SDL_TRUE) != 0) {
     return false;
   }
   SDL_GL_SetSwapInterval(0);
-  SDL_SetRenderDrawColor(s_.renderer, 0, 0, 0, 255);
+  SDL_SetRenderDrawColor(s_->renderer, 0, 0, 0, 255);
   // The canvas keeps R, G, B, A in memory order.
-  s_.texture = SDL_CreateTexture(s_.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, Canvas::kWidth,
+  s_->texture = SDL_CreateTexture(s_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, Canvas::kWidth,
                                  Canvas::kHeight);
-  if (!s_.texture) return false;
-  SDL_SetTextureBlendMode(s_.texture, SDL_BLENDMODE_NONE);
-  SDL_SetTextureScaleMode(s_.texture, SDL_ScaleModeNearest);
+  if (!s_->texture) return false;
+  SDL_SetTextureBlendMode(s_->texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(s_->texture, SDL_ScaleModeNearest);
   return true;
 }
 
 void SdlPlatform::CloseDisplay() {
-  if (s_.texture) SDL_DestroyTexture(s_.texture);
-  if (s_.renderer) SDL_DestroyRenderer(s_.renderer);
-  if (s_.window) SDL_DestroyWindow(s_.window);
-  s_.texture = nullptr;
-  s_.renderer = nullptr;
-  s_.window = nullptr;
+  if (s_->texture) SDL_DestroyTexture(s_->texture);
+  if (s_->renderer) SDL_DestroyRenderer(s_->renderer);
+  if (s_->window) SDL_DestroyWindow(s_->window);
+  s_->texture = nullptr;
+  s_->renderer = nullptr;
+  s_->window = nullptr;
 }
 
 void SdlPlatform::HidePointer() { SDL_ShowCursor(SDL_DISABLE); }
 
 void SdlPlatform::Present(const Canvas& canvas) {
-  if (!s_.renderer) return;
-  SDL_UpdateTexture(s_.texture, nullptr, canvas.Pixels(), Canvas::kWidth * static_cast<int>(sizeof(Rgba)));
-  SDL_RenderClear(s_.renderer);  // the bars around a scaled picture
-  SDL_RenderCopy(s_.renderer, s_.texture, nullptr, nullptr);
-  SDL_RenderPresent(s_.renderer);
+  if (!s_->renderer) return;
+  SDL_UpdateTexture(s_->texture, nullptr, canvas.Pixels(), Canvas::kWidth * static_cast<int>(sizeof(Rgba)));
+  SDL_RenderClear(s_->renderer);  // the bars around a scaled picture
+  SDL_RenderCopy(s_->renderer, s_->texture, nullptr, nullptr);
+  SDL_RenderPresent(s_->renderer);
 }
 
-void SdlPlatform::ReleaseKeys() { s_.held.fill(false); }
+void SdlPlatform::ReleaseKeys() { s_->held.fill(false); }
 
 void SdlPlatform::Handle(const SDL_Event& event) {
-  if (event.type == timer_.eventType) {
-    timer_.pending = false;
-    ++s_.ticksProcessed;
+  if (event.type == s_->timer.eventType) {
+    s_->timer.pending = false;
+    ++s_->ticksProcessed;
     return;
   }
   switch (event.type) {
     case SDL_QUIT:  // also Ctrl+C in the terminal
-      s_.closeRequested = true;
+      s_->closeRequested = true;
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          s_.closeRequested = true;
+          s_->closeRequested = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Held keys are forgotten, presses are not: SDL reports the focus some 200 ms
           // late, and a key pressed in that time (window id 0) is a real press.
           ReleaseKeys();
-          if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) KeysDownNow(s_.window, s_.downBeforeFocus);
+          if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) KeysDownNow(s_->window, s_->downBeforeFocus);
           break;
         default:
           break;
@@ -318,25 +305,25 @@ void SdlPlatform::Handle(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      const int32_t key = VirtualKeyOf(event.key.keysym.sym);
+      const int32_t key = GameKeyOf(event.key.keysym.sym);
       if (key < 0) break;
       const auto k = static_cast<size_t>(key);
       if (event.type == SDL_KEYUP) {
-        s_.held[k] = false;
-        s_.downBeforeFocus[k] = false;
+        s_->held[k] = false;
+        s_->downBeforeFocus[k] = false;
       } else {
         // Auto-repeat is no press. SDL takes the first repeat of a key held down since
         // before the focus for a new press: the keyboard, read at the focus, tells.
-        if (!event.key.repeat && !s_.held[k] && !s_.downBeforeFocus[k]) s_.hit[k] = true;
+        if (!event.key.repeat && !s_->held[k] && !s_->downBeforeFocus[k]) s_->hit[k] = true;
         // SDL reports a focus some 200 ms late and drops one lost again within that time, so a
         // key pressed before the report (window id 0) would stay held with no change to clear it.
-        s_.held[k] = event.key.windowID != 0;
+        s_->held[k] = event.key.windowID != 0;
       }
       break;
     }
     case SDL_MOUSEMOTION:  // already in 320 x 240 display coordinates
-      s_.pointerX = event.motion.x;
-      s_.pointerY = event.motion.y;
+      s_->pointerX = event.motion.x;
+      s_->pointerY = event.motion.y;
       break;
     default:
       break;
@@ -350,37 +337,37 @@ void SdlPlatform::ProcessEvents() {
 
 bool SdlPlatform::KeyHeld(int32_t key) {
   ProcessEvents();
-  return key >= 0 && key < kKeyCount && s_.held[static_cast<size_t>(key)];
+  return key >= 0 && key < kKeyCodeCount && s_->held[static_cast<size_t>(key)];
 }
 
 bool SdlPlatform::KeyHit(int32_t key) {
   ProcessEvents();
-  if (key < 0 || key >= kKeyCount) return false;
-  const bool hit = s_.hit[static_cast<size_t>(key)];
-  s_.hit[static_cast<size_t>(key)] = false;
+  if (key < 0 || key >= kKeyCodeCount) return false;
+  const bool hit = s_->hit[static_cast<size_t>(key)];
+  s_->hit[static_cast<size_t>(key)] = false;
   return hit;
 }
 
 bool SdlPlatform::CloseRequested() {
   ProcessEvents();
-  const bool requested = s_.closeRequested;
-  s_.closeRequested = false;
+  const bool requested = s_->closeRequested;
+  s_->closeRequested = false;
   return requested;
 }
 
 int32_t SdlPlatform::PointerX() {
   ProcessEvents();
-  return s_.pointerX;
+  return s_->pointerX;
 }
 
 int32_t SdlPlatform::PointerY() {
   ProcessEvents();
-  return s_.pointerY;
+  return s_->pointerY;
 }
 
 void SdlPlatform::WarpPointer(int32_t x, int32_t y) {
   // Without the input focus the pointer belongs to whatever the person is using.
-  if (!s_.renderer || !(SDL_GetWindowFlags(s_.window) & SDL_WINDOW_INPUT_FOCUS)) return;
+  if (!s_->renderer || !(SDL_GetWindowFlags(s_->window) & SDL_WINDOW_INPUT_FOCUS)) return;
   WarpInWindow(x, y);
 }
 
@@ -388,23 +375,23 @@ void SdlPlatform::WarpInWindow(int32_t x, int32_t y) {
   int wx = 0;
   int wy = 0;
   // SDL maps pointer events to the logical size, but not warps.
-  SDL_RenderLogicalToWindow(s_.renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
-  SDL_WarpMouseInWindow(s_.window, wx, wy);
+  SDL_RenderLogicalToWindow(s_->renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+  SDL_WarpMouseInWindow(s_->window, wx, wy);
 }
 
 int32_t SdlPlatform::Millis() { return static_cast<int32_t>(SDL_GetTicks()); }
 
 void SdlPlatform::StartTimer(int32_t periodMs) {
-  if (!s_.started || periodMs <= 0 || s_.timerId != 0) return;
-  timer_.periodMs = static_cast<uint32_t>(periodMs);
-  timer_.startMs = SDL_GetTicks64();
-  timer_.nextTick = 1;
-  s_.timerId = SDL_AddTimer(timer_.periodMs, TimerTick, &timer_);
-  if (s_.timerId == 0) std::fprintf(stderr, "%s: cannot start the timer: %s\n", kProgram, SDL_GetError());
+  if (!s_->started || periodMs <= 0 || s_->timerId != 0) return;
+  s_->timer.periodMs = static_cast<uint32_t>(periodMs);
+  s_->timer.startMs = SDL_GetTicks64();
+  s_->timer.nextTick = 1;
+  s_->timerId = SDL_AddTimer(s_->timer.periodMs, TimerTick, &s_->timer);
+  if (s_->timerId == 0) std::fprintf(stderr, "%s: cannot start the timer: %s\n", kProgram, SDL_GetError());
 }
 
 void SdlPlatform::WaitTick() {
-  if (s_.timerId == 0) {  // no timer: nothing would ever end the wait
+  if (s_->timerId == 0) {  // no timer: nothing would ever end the wait
     ProcessEvents();
     return;
   }
@@ -414,6 +401,6 @@ void SdlPlatform::WaitTick() {
     SDL_Event event;
     if (SDL_WaitEvent(&event)) Handle(event);
     ProcessEvents();
-  } while (s_.ticksProcessed == s_.ticksAtLastWait);
-  s_.ticksAtLastWait = s_.ticksProcessed;
+  } while (s_->ticksProcessed == s_->ticksAtLastWait);
+  s_->ticksAtLastWait = s_->ticksProcessed;
 }

@@ -1,7 +1,7 @@
 // canvas_state.cpp -- the back buffer's clearing and the drawing state.
 #include <algorithm>
 
-#include "platform/canvas.h"
+#include "canvas/canvas.h"
 
 Canvas::Canvas() { Clear(); }
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/canvas.h"
-#include "platform/font.h"
+#include "canvas/canvas.h"
+#include "canvas/font.h"
 
 namespace {
 

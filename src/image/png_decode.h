@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.h"
+#include "image/image.h"
 
 // Larger images are refused as malformed; the program's largest is 2 x 350.
 inline constexpr uint32_t kMaxPngDimension = 4096;

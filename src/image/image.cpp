@@ -1,5 +1,5 @@
 // image.cpp -- creating images and the mask rule.
-#include "platform/image.h"
+#include "image/image.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // font.cpp -- the glyphs of the built-in font, drawn as text art: '#' is ink.
-#include "platform/font.h"
+#include "canvas/font.h"
 
 #include <array>
 #include <string_view>

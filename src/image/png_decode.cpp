@@ -1,5 +1,5 @@
 // png_decode.cpp -- libpng's read interface over a memory buffer.
-#include "platform/png_decode.h"
+#include "image/png_decode.h"
 
 #include <png.h>
 

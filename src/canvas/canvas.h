@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/image.h"
+#include "image/image.h"
 
 // Follows the OpenGL 2D drawing model: a pixel is covered when its centre lies
 // inside a drawn rectangle (left and top edges inclusive); images are sampled
@@ -30,9 +30,6 @@ class Canvas {
   // Draws frame `frame` of the image with its top-left corner at (x, y) over w * scaleX by
   // h * scaleY pixels; no image, a missing frame or an empty or NaN extent draws nothing.
   void DrawImage(const Image* image, float x, float y, int32_t frame = 0);
-  // The same rule evaluated pixel by pixel over the whole buffer, without shortcuts: the
-  // yardstick DrawImage's fast paths are tested against.
-  void DrawImageReference(const Image* image, float x, float y, int32_t frame = 0);
   // Built-in 8 x 16 font, ink pixels only; characters outside 32..127 are skipped.
   void DrawText(float x, float y, std::string_view text);
   // The 12-vertex polygon inscribed in the ellipse with the given bounding box.
