@@ -4,9 +4,11 @@
 
 #include "app/program.h"
 #include "platform/random.h"
+#include "platform/sdl/lifetime.h"
 #include "platform/sdl/sdl_platform.h"
 
 int main() {
+  OpenClosedStandardStreams();   // before any library opens a connection that could take 1 or 2
   SdlPlatform sdl;               // brings SDL up; its destructor shuts it down on every path
   if (!sdl.Started()) return 1;  // no display at all; it has said why on stderr
   Platform platform = sdl.platform();

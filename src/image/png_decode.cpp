@@ -56,6 +56,10 @@ int DecodeToRgba(Reader* reader, uint32_t* width, uint32_t* height, int* hasAlph
     return 0;
   }
   png_set_read_fn(png, reader, ReadFromMemory);
+#ifdef VESTIGON_FUZZ_IGNORE_CRC
+  // Fuzz build only: let mutated chunks reach the decoder past their checksums.
+  png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#endif
   png_set_user_limits(png, kMaxPngDimension, kMaxPngDimension);
   png_read_png(png, info, PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_EXPAND, nullptr);
 

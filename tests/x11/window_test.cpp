@@ -201,7 +201,7 @@ TEST(RealWindow, WithoutADisplayItSaysSoInOneLineAndEndsWithOne) {
   };
   const Case cases[] = {
       {"no DISPLAY", "", "vestigon: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n", true},
-      {"no server behind DISPLAY", ":8713", "vestigon: cannot open a display: no window system answered\n", false},
+      {"no server behind DISPLAY", ":8713", "vestigon: cannot open the display :8713\n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

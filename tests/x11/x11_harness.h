@@ -9,13 +9,16 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -41,9 +44,10 @@ inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs
   return true;
 }
 
-// Starts `argv` with `env`; own process group when `group`, output to `outPath` when given.
+// Starts `argv` with `env`; own process group when `group`, output to `outPath` when given;
+// with descriptors 0, 1 and 2 closed when `closeStreams`.
 inline pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool group,
-                   const std::string& outPath = "") {
+                   const std::string& outPath = "", bool closeStreams = false) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -53,7 +57,9 @@ inline pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (!outPath.empty()) {
+  if (closeStreams) {
+    for (int fd = 0; fd <= 2; ++fd) posix_spawn_file_actions_addclose(&actions, fd);
+  } else if (!outPath.empty()) {
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
@@ -98,6 +104,42 @@ inline std::optional<int> WaitExit(pid_t pid, int timeoutMs) {
   return code;
 }
 
+// The processes whose parent is `pid` now.
+inline std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  DIR* dir = opendir("/proc");
+  if (!dir) return children;
+  while (const dirent* entry = readdir(dir)) {
+    const pid_t child = static_cast<pid_t>(std::atoi(entry->d_name));
+    if (child <= 0) continue;
+    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');  // the command name may hold spaces and parentheses
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    char state = 0;
+    pid_t parent = 0;
+    if (rest >> state >> parent && parent == pid) children.push_back(child);
+  }
+  closedir(dir);
+  return children;
+}
+
+// Processes orphaned below this one (a program's helpers once it has ended) become its
+// children, so they can be waited for and reaped: this machine's init reaps nothing.
+inline bool BecomeSubreaper() { return prctl(PR_SET_CHILD_SUBREAPER, 1) == 0; }
+
+// Waits for `pid` to end and reaps it when it is a child by now; false if it still runs.
+inline bool WaitGone(pid_t pid, int timeoutMs) {
+  return WaitUntil(
+      [&] {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
+        return kill(pid, 0) != 0 && errno == ESRCH;
+      },
+      timeoutMs);
+}
+
 struct TopWindow {
   Window id = 0;
   std::string name;      // WM_NAME
@@ -123,18 +165,27 @@ class XServer {
     }
   }
 
-  // Xvfb picks a free display number itself and writes it to a pipe (-displayfd).
-  bool Start(int width, int height) {
+  // Xvfb picks a free display number itself and writes it to a pipe (-displayfd);
+  // `extra` are more of its arguments.
+  bool Start(int width, int height, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> argv{"Xvfb", "-screen", "0",
+                                  std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return StartCommand(argv);
+  }
+
+  // Any X server that takes -displayfd: `argv` without it.
+  bool StartCommand(std::vector<std::string> argv, int timeoutMs = kWaitMs) {
     int fds[2];
     if (pipe(fds) != 0) return false;
-    fcntl(fds[0], F_SETFD, FD_CLOEXEC);  // only the write end goes to Xvfb
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"},
-                 Environment({}, {}), false, "/dev/null");
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);  // only the write end goes to the server
+    argv.push_back("-displayfd");
+    argv.push_back(std::to_string(fds[1]));
+    pid_ = Spawn(argv, Environment({}, {}), false, "/dev/null");
     close(fds[1]);
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
-    const auto end = Clock::now() + std::chrono::milliseconds(kWaitMs);
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (pid_ > 0 && number.find('\n') == std::string::npos && Clock::now() < end) {
       if (poll(&p, 1, 100) <= 0) continue;
       char c[16];
@@ -150,6 +201,16 @@ class XServer {
     // Windows come and go while we look at them; a vanished one is not a failure.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     return true;
+  }
+
+  // Ends the server with `sig` as it runs (a crash, a logout), after closing this side's connection.
+  bool Stop(int sig) {
+    if (display_) XCloseDisplay(display_);
+    display_ = nullptr;
+    if (pid_ <= 0 || kill(pid_, sig) != 0) return false;
+    const bool ended = WaitExit(pid_, kWaitMs).has_value();
+    if (ended) pid_ = -1;
+    return ended;
   }
 
   const std::string& Name() const { return name_; }
@@ -344,12 +405,14 @@ class ProgramRun {
     std::remove(outPath_.c_str());
   }
 
-  // `display` empty runs it with no DISPLAY at all; `env` adds variables.
-  bool Start(const std::string& program, const std::string& display, const std::vector<std::string>& env = {}) {
+  // `display` empty runs it with no DISPLAY at all; `env` adds variables. With `streamsClosed`
+  // it starts with descriptors 0, 1 and 2 closed, and there is no output to read.
+  bool Start(const std::string& program, const std::string& display, const std::vector<std::string>& env = {},
+             bool streamsClosed = false) {
     outPath_ = "/tmp/vestigon_x11_" + std::to_string(getpid()) + "_" + std::to_string(++runs_) + ".out";
     std::vector<std::string> add = env;
     if (!display.empty()) add.push_back("DISPLAY=" + display);
-    pid_ = Spawn({program}, Environment({"DISPLAY", "WAYLAND_DISPLAY"}, add), true, outPath_);
+    pid_ = Spawn({program}, Environment({"DISPLAY", "WAYLAND_DISPLAY"}, add), true, outPath_, streamsClosed);
     return pid_ > 0;
   }
 

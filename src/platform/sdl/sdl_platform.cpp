@@ -4,26 +4,23 @@
 #include <SDL.h>
 
 #include <array>
-#include <atomic>
 #include <cstdio>
+#include <string>
 
 #include "canvas/canvas.h"
 #include "platform/sdl/keys.h"
+#include "platform/sdl/lifetime.h"
 #if defined(VESTIGON_HAVE_X11)
 #include "platform/sdl/x11_keyboard.h"
+#include "platform/sdl/x11_lost_display.h"
 #endif
-
-// The timer thread's state, reached by its callback.
-struct TimerState {
-  uint64_t startMs = 0;
-  uint32_t periodMs = 0;
-  uint64_t nextTick = 1;  // deadline start + nextTick * period
-  uint32_t eventType = 0;
-  std::atomic<bool> pending{false};  // a tick event is queued and not yet processed
-};
+#if defined(VESTIGON_HAVE_XRANDR)
+#include "platform/sdl/mode_guardian.h"
+#endif
 
 struct SdlState {
   bool started = false;
+  bool onX11 = false;
   const char* title = "";
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -34,15 +31,24 @@ struct SdlState {
   bool closeRequested = false;
   int32_t pointerX = 0;
   int32_t pointerY = 0;
-  int timerId = 0;
-  uint64_t ticksProcessed = 0;
+  // The tick: deadlines start + k * period on the main thread's own clock.
+  uint64_t periodMs = 0;  // 0 until the timer starts
+  uint64_t startMs = 0;
+  uint64_t nextTick = 1;  // the first deadline not yet taken in
+  uint64_t ticksTaken = 0;
   uint64_t ticksAtLastWait = 0;
-  TimerState timer;
+#if defined(VESTIGON_HAVE_XRANDR)
+  ModeGuardian guardian;
+#endif
 };
 
 namespace {
 
 constexpr const char* kProgram = "vestigon";
+// A window system briefly refuses connections under many concurrent ones (EAGAIN):
+// this many more tries, this far apart, before giving up.
+constexpr int kConnectRetries = 4;
+constexpr Uint32 kConnectRetryMs = 50;
 
 // The keys that are down on the keyboard right now, where the window system can tell (X11).
 void KeysDownNow(SDL_Window* window, std::array<bool, kKeyCodeCount>& down) {
@@ -54,24 +60,21 @@ void KeysDownNow(SDL_Window* window, std::array<bool, kKeyCodeCount>& down) {
 #endif
 }
 
-uint64_t Due(const TimerState& t, uint64_t tick) { return t.startMs + tick * t.periodMs; }
+uint64_t Due(const SdlState& s, uint64_t tick) { return s.startMs + tick * s.periodMs; }
 
-// Runs on SDL's timer thread. Ticks keep to absolute deadlines start + k * period:
-// SDL re-schedules from the late wake-up, so a plain periodic timer drifts slower.
-Uint32 TimerTick(Uint32 /*interval*/, void* param) {
-  auto& t = *static_cast<TimerState*>(param);
+// Takes in the tick when a deadline has passed; missed deadlines are skipped, so one late
+// frame never causes a burst of short ones.
+void TakeInDeadline(SdlState& s) {
+  if (s.periodMs == 0) return;
   const uint64_t now = SDL_GetTicks64();
-  if (now >= Due(t, t.nextTick)) {
-    while (Due(t, t.nextTick) <= now) ++t.nextTick;  // missed deadlines are skipped
-    // At most one tick waits in the queue; the loop needs only "a tick came".
-    bool idle = false;
-    if (t.pending.compare_exchange_strong(idle, true)) {
-      SDL_Event event{};
-      event.type = t.eventType;
-      if (SDL_PushEvent(&event) != 1) t.pending = false;
-    }
-  }
-  return static_cast<Uint32>(Due(t, t.nextTick) - now);  // never 0: that would cancel the timer
+  if (now < Due(s, s.nextTick)) return;
+  while (Due(s, s.nextTick) <= now) ++s.nextTick;
+  ++s.ticksTaken;
+}
+
+const char* Setting(const char* name) {
+  const char* value = SDL_getenv(name);
+  return value && *value ? value : nullptr;
 }
 
 bool IsMode(const SDL_DisplayMode& mode, const DisplayRequest& request, bool withRate) {
@@ -98,38 +101,60 @@ bool ShowInMode(SDL_Window* window, const DisplayRequest& request, const SDL_Dis
 }  // namespace
 
 SdlPlatform::SdlPlatform() : s_(std::make_unique<SdlState>()) {
+  CatchEndSignals();  // all four alike, from here on; SDL's own would cover only two
   // Before SDL_Init: these are read when the video system and windows come up.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
-  // Without these SDL would probe further drivers, and their libraries print noise of their own.
-  const bool driverChosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
-  if (!driverChosen && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
-    std::fprintf(stderr, "%s: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n", kProgram);
+  // One driver, chosen from the environment: were SDL to probe further drivers, their
+  // libraries would print failures of their own, and with no window system at all it
+  // would fall back to drawing into memory, which nobody sees.
+  const char* chosen = Setting("SDL_VIDEODRIVER");
+  const char* x11 = Setting("DISPLAY");
+  const char* wayland = Setting("WAYLAND_DISPLAY");
+  if (!chosen) {
+    if (!x11 && !wayland) {
+      std::fprintf(stderr, "%s: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n", kProgram);
+      return;
+    }
+    // libwayland says this in a line of its own, before failing.
+    if (!x11 && wayland[0] != '/' && !Setting("XDG_RUNTIME_DIR")) {
+      std::fprintf(stderr, "%s: cannot open the display %s: XDG_RUNTIME_DIR is not set\n", kProgram, wayland);
+      return;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
+  }
+  bool up = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  for (int retry = 0; !up && retry < kConnectRetries; ++retry) {
+    SDL_Delay(kConnectRetryMs);
+    up = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  }
+  if (!up) {
+    if (chosen) {
+      std::fprintf(stderr, "%s: cannot open a display: %s\n", kProgram, SDL_GetError());
+    } else {
+      std::fprintf(stderr, "%s: cannot open the display %s\n", kProgram, x11 ? x11 : wayland);
+    }
     return;
   }
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "%s: cannot open a display: %s\n", kProgram, SDL_GetError());
-    return;
-  }
-  // With no window system SDL falls back to drawing into memory, which nobody sees.
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driverChosen && driver &&
-      (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
-    std::fprintf(stderr, "%s: cannot open a display: no window system answered\n", kProgram);
-    return;
-  }
+  s_->onX11 = driver && SDL_strcmp(driver, "x11") == 0;
+#if defined(VESTIGON_HAVE_X11)
+  if (s_->onX11) X11EndOnLostDisplay();  // after SDL's video driver has set its own
+#endif
   s_->started = true;
-  s_->timer.eventType = SDL_RegisterEvents(1);
 }
 
 bool SdlPlatform::Started() const { return s_->started; }
 
 SdlPlatform::~SdlPlatform() {
-  if (s_->timerId != 0) SDL_RemoveTimer(s_->timerId);
   CloseDisplay();
   SDL_Quit();  // also restores the desktop's display mode after full screen
+#if defined(VESTIGON_HAVE_XRANDR)
+  s_->guardian.Dismiss();  // it finds the mode restored and ends
+#endif
 }
 
 void SdlPlatform::SetTitle(const char* title) {
@@ -150,7 +175,14 @@ int32_t SdlPlatform::Ask(const char* question) {
   box.numbuttons = 3;
   box.buttons = buttons;
   int pressed = Answer::Cancel;
-  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+  int shown = 0;
+  {
+    // SDL shows the box from a forked process and waits for it.
+    const QuestionShown asking;
+    if (!asking.Wanted()) return Answer::Cancel;
+    shown = SDL_ShowMessageBox(&box, &pressed);
+  }
+  if (shown != 0) {
     std::fprintf(stderr, "%s: cannot show the question box (%s); continuing in a window\n", kProgram,
                  SDL_GetError());
     return Answer::No;
@@ -170,13 +202,13 @@ bool SdlPlatform::OpenDisplay(const DisplayRequest& request) {
 
   const bool fullScreen = request.depth != 0;
   bool open = false;
+  std::string refused;  // why full screen failed, said only once a window has opened instead
   if (fullScreen) {
     open = OpenFullScreen(request);
-    if (!open) {
-      std::fprintf(stderr, "%s: full screen refused (%s); continuing in a window\n", kProgram, SDL_GetError());
-    }
+    if (!open) refused = SDL_GetError();
   }
   if (!open) open = OpenWindow(request);
+  // One line for one failure: where no window opens either, the window's reason covers it.
   if (!open) {
     std::fprintf(stderr, "%s: cannot open a %dx%d window: %s\n", kProgram, request.width, request.height,
                  SDL_GetError());
@@ -186,6 +218,9 @@ bool SdlPlatform::OpenDisplay(const DisplayRequest& request) {
     std::fprintf(stderr, "%s: cannot draw with OpenGL: %s\n", kProgram, SDL_GetError());
     CloseDisplay();
     return false;
+  }
+  if (!refused.empty()) {
+    std::fprintf(stderr, "%s: full screen refused (%s); continuing in a window\n", kProgram, refused.c_str());
   }
   // Both buffers start black.
   for (int i = 0; i < 2; ++i) {
@@ -220,6 +255,10 @@ bool SdlPlatform::OpenFullScreen(const DisplayRequest& request) {
     }
   }
   if (found) {
+#if defined(VESTIGON_HAVE_XRANDR)
+    // Before the first OpenGL window, while the process is still single-threaded.
+    if (s_->onX11) s_->guardian.Start(Setting("DISPLAY"), request.width, request.height);
+#endif
     s_->window = SDL_CreateWindow(s_->title, 0, 0, request.width, request.height,
                                  SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
     if (s_->window && ShowInMode(s_->window, request, mode)) return true;
@@ -278,13 +317,8 @@ void SdlPlatform::Present(const Canvas& canvas) {
 void SdlPlatform::ReleaseKeys() { s_->held.fill(false); }
 
 void SdlPlatform::Handle(const SDL_Event& event) {
-  if (event.type == s_->timer.eventType) {
-    s_->timer.pending = false;
-    ++s_->ticksProcessed;
-    return;
-  }
   switch (event.type) {
-    case SDL_QUIT:  // also Ctrl+C in the terminal
+    case SDL_QUIT:
       s_->closeRequested = true;
       break;
     case SDL_WINDOWEVENT:
@@ -333,6 +367,8 @@ void SdlPlatform::Handle(const SDL_Event& event) {
 void SdlPlatform::ProcessEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event);
+  TakeInDeadline(*s_);
+  if (TakeEndSignal()) s_->closeRequested = true;  // SIGTERM, SIGINT (Ctrl+C), SIGHUP, SIGQUIT
 }
 
 bool SdlPlatform::KeyHeld(int32_t key) {
@@ -382,25 +418,34 @@ void SdlPlatform::WarpInWindow(int32_t x, int32_t y) {
 int32_t SdlPlatform::Millis() { return static_cast<int32_t>(SDL_GetTicks()); }
 
 void SdlPlatform::StartTimer(int32_t periodMs) {
-  if (!s_->started || periodMs <= 0 || s_->timerId != 0) return;
-  s_->timer.periodMs = static_cast<uint32_t>(periodMs);
-  s_->timer.startMs = SDL_GetTicks64();
-  s_->timer.nextTick = 1;
-  s_->timerId = SDL_AddTimer(s_->timer.periodMs, TimerTick, &s_->timer);
-  if (s_->timerId == 0) std::fprintf(stderr, "%s: cannot start the timer: %s\n", kProgram, SDL_GetError());
+  if (!s_->started || periodMs <= 0 || s_->periodMs != 0) return;
+  s_->periodMs = static_cast<uint64_t>(periodMs);
+  s_->startMs = SDL_GetTicks64();
+  s_->nextTick = 1;
 }
 
 void SdlPlatform::WaitTick() {
-  if (s_->timerId == 0) {  // no timer: nothing would ever end the wait
+  if (s_->periodMs == 0) {  // no timer: nothing would ever end the wait
     ProcessEvents();
     return;
   }
-  // At least one new event first, even when a tick already came during the frame
-  // (an input query took it in); then until a tick has come since the previous wait.
+  // At least one new event or deadline first, even when a deadline already passed during
+  // the frame (an input query took it in); then until a deadline has passed since the
+  // previous wait. Any input meanwhile wakes the wait and is processed at once.
+  bool fresh = false;
   do {
+    const uint64_t now = SDL_GetTicks64();
+    const uint64_t due = Due(*s_, s_->nextTick);
     SDL_Event event;
-    if (SDL_WaitEvent(&event)) Handle(event);
+    if (now >= due) {
+      fresh = true;  // a deadline not yet taken in
+    } else if (SDL_WaitEventTimeout(&event, static_cast<int>(due - now))) {
+      Handle(event);
+      fresh = true;
+    } else {
+      fresh = fresh || SDL_GetTicks64() >= due;  // not woken early
+    }
     ProcessEvents();
-  } while (s_->ticksProcessed == s_->ticksAtLastWait);
-  s_->ticksAtLastWait = s_->ticksProcessed;
+  } while (!fresh || s_->ticksTaken == s_->ticksAtLastWait);
+  s_->ticksAtLastWait = s_->ticksTaken;
 }

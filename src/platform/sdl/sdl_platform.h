@@ -1,4 +1,4 @@
-// sdl_platform.h -- the desktop backend: SDL2 window and message box, events, timer, OpenGL presentation.
+// sdl_platform.h -- the desktop backend: SDL2 window and message box, events, tick, OpenGL presentation.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,9 @@ union SDL_Event;
 
 // Pointer positions and warps are in 320 x 240 display coordinates, also when
 // the display is scaled. SDL is shut down in the destructor on every exit path,
-// which restores the desktop's display mode.
+// which restores the desktop's display mode; where no destructor runs (killed,
+// crashed), a guardian process restores it. Only the calling thread touches the
+// display: the tick is a deadline of its own, not a timer thread.
 class SdlPlatform : public Shell, public Input, public Clock {
  public:
   SdlPlatform();

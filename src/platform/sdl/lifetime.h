@@ -1,0 +1,29 @@
+// lifetime.h -- the edges of the process's life: closed standard streams, ending signals, the question's process.
+#pragma once
+
+// Opens each of descriptors 0, 1 and 2 that is closed on /dev/null, so that no library's
+// message can land in a connection that took its number. Call first thing in main.
+void OpenClosedStandardStreams();
+
+// SIGTERM, SIGINT, SIGHUP and SIGQUIT become close requests (read with TakeEndSignal);
+// a signal the process was started with ignored (nohup) stays ignored.
+void CatchEndSignals();
+
+// True once for each time one of the ending signals came.
+bool TakeEndSignal();
+
+// While one exists: an ending signal ends the process at once with 0, as Cancel would,
+// and a process forked in that time (the question box's) is ended with the program.
+class QuestionShown {
+ public:
+  QuestionShown();
+  ~QuestionShown();
+  QuestionShown(const QuestionShown&) = delete;
+  QuestionShown& operator=(const QuestionShown&) = delete;
+
+  // False when an ending signal came before the question was shown: do not show it.
+  bool Wanted() const { return wanted_; }
+
+ private:
+  bool wanted_ = true;
+};

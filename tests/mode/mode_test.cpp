@@ -1,0 +1,162 @@
+// The real display mode on an X server that can change it (Xorg, dummy driver): set by Yes, always put back.
+#include <gtest/gtest.h>  // before Xlib, whose None and Bool are macros
+
+#include <X11/extensions/Xrandr.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+
+#include "x11/view_match.h"
+
+namespace {
+
+using x11::ProgramRun;
+using x11::TopWindow;
+using x11::ViewState;
+using x11::XServer;
+
+constexpr std::pair<int, int> kDesktop{1024, 768};
+constexpr std::pair<int, int> kOurs{320, 240};
+
+// The mode the screen shows now (its first active CRTC's); (0, 0) when it cannot be read.
+std::pair<int, int> ShownMode(Display* display) {
+  std::pair<int, int> size{0, 0};
+  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+  if (!resources) return size;
+  for (int c = 0; c < resources->ncrtc && size.first == 0; ++c) {
+    XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[c]);
+    if (!crtc) continue;
+    for (int m = 0; m < resources->nmode && crtc->mode != 0; ++m) {
+      if (resources->modes[m].id == crtc->mode) {
+        size = {static_cast<int>(resources->modes[m].width), static_cast<int>(resources->modes[m].height)};
+      }
+    }
+    XRRFreeCrtcInfo(crtc);
+  }
+  XRRFreeScreenResources(resources);
+  return size;
+}
+
+bool WaitForMode(const XServer& x, std::pair<int, int> mode, int timeoutMs) {
+  return x11::WaitUntil([&] { return ShownMode(x.Connection()) == mode; }, timeoutMs);
+}
+
+// A private Xorg of the test's own: its configuration from the build tree, its log there too.
+bool StartDummyServer(XServer& x) {
+  const std::string dir = VESTIGON_XORG_DIR;
+  const std::string log = dir + "/xorg-" + std::to_string(getpid()) + ".log";
+  return x.StartCommand({"Xorg", "-config", dir + "/xorg.conf", "-configdir", dir + "/conf.d", "-noreset",
+                         "-nolisten", "tcp", "-logfile", log},
+                        20000) &&
+         ShownMode(x.Connection()) == kDesktop;
+}
+
+// The program on a server, answered Yes, in the 320 x 240 mode with its display up and focused.
+struct ModeRun {
+  explicit ModeRun(const XServer& server) : x(server) {}
+  const XServer& x;
+  ProgramRun program;
+  TopWindow display;
+  x11::Placement place;
+};
+
+void StartInOurMode(ModeRun& r) {
+  // The previous run's display took the focus along when it went; keys go where the pointer is again.
+  XSetInputFocus(r.x.Connection(), PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(r.x.Connection(), False);
+  ASSERT_TRUE(r.program.Start(VESTIGON_PROGRAM, r.x.Name(), {"ASAN_OPTIONS=detect_leaks=0:handle_segv=0"}));
+  const auto box = r.x.WaitForWindow(XServer::IsQuestionBox);
+  ASSERT_TRUE(box) << "no question box; output: " << r.program.Output();
+  ASSERT_TRUE(r.x.MovePointer(box->x + box->width / 2, box->y + box->height / 2));
+  ASSERT_TRUE(r.x.Key("Return"));
+  ASSERT_TRUE(WaitForMode(r.x, kOurs, x11::kWaitMs)) << "the mode never changed; output: " << r.program.Output();
+  const auto display = r.x.WaitForWindow(XServer::IsDisplay);
+  ASSERT_TRUE(display) << "no display window; output: " << r.program.Output();
+  r.display = *display;
+  r.place = x11::PlacementIn(r.display);
+  ASSERT_TRUE(r.x.WaitForFocus(r.display.id)) << "the display never got the input focus";
+  // The mouse look brings the pointer to the middle once the program has seen the focus.
+  const std::pair<int, int> centre{r.place.left + 160 * r.place.scale, r.place.top + 120 * r.place.scale};
+  ASSERT_TRUE(x11::WaitUntil([&] { return r.x.Pointer() == centre; })) << "the pointer never came to the centre";
+}
+
+class DisplayMode : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "Xorg takes a configuration file by path only from root";
+    ASSERT_TRUE(StartDummyServer(x_)) << "Xorg (dummy driver) did not start at 1024x768; see "
+                                      << VESTIGON_XORG_DIR;
+  }
+
+  XServer x_;
+};
+
+TEST_F(DisplayMode, YesSetsThe320x240ModeAndShowsTheFrameUnscaled) {
+  ModeRun s(x_);
+  ASSERT_NO_FATAL_FAILURE(StartInOurMode(s));
+  EXPECT_EQ(s.display.x, 0);
+  EXPECT_EQ(s.display.y, 0);
+  EXPECT_EQ(s.display.width, 320);
+  EXPECT_EQ(s.display.height, 240);
+  ASSERT_EQ(s.place.scale, 1);
+
+  // The display opens with the pointer moved to its middle, and the first frame sees it there.
+  const ViewState expected{1.5f, 18.5f, -160.0f, -80.0f};
+  x11::HeadlessView view;
+  ASSERT_TRUE(view.Ready());
+  x11::Shot shot;
+  const auto match = x11::WaitForFrame(s.x, s.place, view, {expected}, shot);
+  ASSERT_TRUE(shot.ok) << "cannot read the screen";
+  EXPECT_TRUE(match) << x11::Differences(*shot.frame, view.Draw(expected)) << " pixels differ, first "
+                     << x11::FirstDifference(*shot.frame, view.Draw(expected)) << "; status line reads \""
+                     << ReadLine(*shot.frame, 0) << "\"";
+
+  ASSERT_TRUE(s.x.Key("Escape"));
+  EXPECT_EQ(s.program.WaitForExit(), 0);
+  EXPECT_TRUE(WaitForMode(s.x, kDesktop, 1000)) << "the desktop's mode did not come back";
+}
+
+// Each ending in turn on one server: the caught ones put the mode back themselves, and for the
+// uncaught ones (SIGKILL, a crash) the guardian process does. It then ends too.
+TEST_F(DisplayMode, EveryEndingPutsTheDesktopsModeBackWithinASecond) {
+  ASSERT_TRUE(x11::BecomeSubreaper());  // the orphaned guardian comes here to be reaped
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);  // the crash below writes no core file
+  // (Sanitizer builds: the program leaves a crash to the kernel, see StartInOurMode.)
+  struct Case {
+    const char* name;
+    int signal;    // 0: ended from the display
+    int exitCode;  // -1: killed by the signal
+  };
+  const Case cases[] = {
+      {"Escape", 0, 0},         {"close request", 0, 0}, {"SIGTERM", SIGTERM, 0}, {"SIGINT", SIGINT, 0},
+      {"SIGHUP", SIGHUP, 0},    {"SIGQUIT", SIGQUIT, 0}, {"SIGKILL", SIGKILL, -1}, {"SIGSEGV", SIGSEGV, -1},
+  };
+  int restored = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModeRun s(x_);
+    ASSERT_NO_FATAL_FAILURE(StartInOurMode(s));
+    const std::vector<pid_t> helpers = x11::ChildrenOf(s.program.pid());
+    EXPECT_EQ(helpers.size(), 1u) << "one guardian while the mode is set";
+
+    if (c.signal != 0) {
+      ASSERT_EQ(kill(s.program.pid(), c.signal), 0);  // the program alone, not its group
+    } else if (std::string(c.name) == "Escape") {
+      ASSERT_TRUE(s.x.Key("Escape"));
+    } else {
+      s.x.SendCloseRequest(s.display.id);
+    }
+    EXPECT_EQ(s.program.WaitForExit(), c.exitCode);
+    const bool back = WaitForMode(s.x, kDesktop, 1000);
+    EXPECT_TRUE(back) << "the desktop is left at " << ShownMode(s.x.Connection()).first << "x"
+                      << ShownMode(s.x.Connection()).second;
+    restored += back ? 1 : 0;
+    for (const pid_t helper : helpers) EXPECT_TRUE(x11::WaitGone(helper, 2000)) << "the guardian outlived its work";
+  }
+  std::printf("the desktop's mode came back after %d of 8 endings\n", restored);
+}
+
+}  // namespace

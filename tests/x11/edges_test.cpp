@@ -1,0 +1,225 @@
+// The edges of the program's life on a real X server: display loss, signals, closed streams, failures to start.
+#include <gtest/gtest.h>  // before Xlib, whose None and Bool are macros
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "x11/x11_harness.h"
+
+namespace {
+
+using x11::ProgramRun;
+using x11::Reply;
+using x11::TopWindow;
+using x11::XServer;
+
+// Sanitizer builds: a library may be preloaded ahead of the runtime; Mesa and Xlib keep
+// allocations to the end. Harmless elsewhere.
+const std::string kSanitizerQuiet = "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0";
+
+// Starts the program on `x` and waits for its question box.
+std::optional<TopWindow> StartAndAsk(const XServer& x, ProgramRun& program, std::vector<std::string> env = {},
+                                     bool streamsClosed = false) {
+  // A previous run's window took the focus along when it went; keys go where the pointer is again.
+  XSetInputFocus(x.Connection(), PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(x.Connection(), False);
+  env.push_back(kSanitizerQuiet);
+  if (!program.Start(VESTIGON_PROGRAM, x.Name(), env, streamsClosed)) return std::nullopt;
+  return x.WaitForWindow(XServer::IsQuestionBox);
+}
+
+// Answers and waits for the display window with the input focus, and for the program to have
+// seen the focus: its mouse look brings a pushed-off pointer back to the centre only then, and
+// keys count only from then on.
+std::optional<TopWindow> OpenDisplay(const XServer& x, const TopWindow& box, Reply reply) {
+  if (!x11::AnswerQuestion(x, box, reply)) return std::nullopt;
+  const auto display = x.WaitForWindow(XServer::IsDisplay);
+  if (!display || !x.WaitForFocus(display->id)) return std::nullopt;
+  const std::pair<int, int> centre{display->x + display->width / 2, display->y + display->height / 2};
+  if (!x.MovePointer(centre.first + 7, centre.second + 5)) return std::nullopt;
+  if (!x11::WaitUntil([&] { return x.Pointer() == centre; })) return std::nullopt;
+  return display;
+}
+
+bool AnyDisplayShown(const XServer& x) {
+  for (const TopWindow& w : x.TopWindows()) {
+    if (w.mapped && XServer::IsDisplay(w)) return true;
+  }
+  return false;
+}
+
+bool BoxShown(const XServer& x) {
+  for (const TopWindow& w : x.TopWindows()) {
+    if (w.mapped && XServer::IsQuestionBox(w)) return true;
+  }
+  return false;
+}
+
+// The server goes away under running frames (logout, crash, dropped session), at varying
+// points of the frame: one line naming the display and exit 1, never a crash. Before, about
+// one run in five crashed: two threads raced to exit.
+TEST(Edges, LosingTheDisplayDuringFramesSaysOneLineAndEndsWithOne) {
+  constexpr int kRuns = 24;
+  int clean = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    const bool fullScreen = run % 2 == 1;
+    const int signal = run % 4 < 2 ? SIGKILL : SIGTERM;  // a crash, an orderly shutdown
+    SCOPED_TRACE("run " + std::to_string(run) + (fullScreen ? ", full screen" : ", window") +
+                 (signal == SIGKILL ? ", server killed" : ", server shut down"));
+    XServer x;
+    ASSERT_TRUE(x.Start(640, 480)) << "Xvfb did not start";
+    ProgramRun program;
+    const auto box = StartAndAsk(x, program);
+    ASSERT_TRUE(box) << "no question box; output: " << program.Output();
+    ASSERT_TRUE(OpenDisplay(x, *box, fullScreen ? Reply::Return : Reply::No)) << program.Output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(run * 37 % 250));
+    const std::string name = x.Name();
+    ASSERT_TRUE(x.Stop(signal));
+    const std::optional<int> code = program.WaitForExit();
+    ASSERT_TRUE(code) << "still running after the display went";
+    EXPECT_EQ(*code, 1) << "-1 is a death by a signal: a crash";
+    EXPECT_EQ(program.Output(), "vestigon: lost the display " + name + "\n");
+    clean += *code == 1 ? 1 : 0;
+  }
+  std::printf("display lost %d times, ended cleanly %d times\n", kRuns, clean);
+}
+
+// Escape right after the display opens, many times over: the exit code is always 0. Before, a
+// timer thread's wake-up sometimes raced the window's destruction (BadWindow, exit 1).
+TEST(Edges, ThirtyStartsEndedByEscapeAllEndWithZero) {
+  XServer x;
+  ASSERT_TRUE(x.Start(640, 480)) << "Xvfb did not start";
+  for (int run = 0; run < 30; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    ProgramRun program;
+    const auto box = StartAndAsk(x, program);
+    ASSERT_TRUE(box) << "no question box; output: " << program.Output();
+    const auto display = OpenDisplay(x, *box, run % 3 == 0 ? Reply::Return : Reply::No);
+    ASSERT_TRUE(display) << "no display; output: " << program.Output();
+    ASSERT_TRUE(x.MovePointer(display->x + display->width / 2, display->y + display->height / 2));
+    ASSERT_TRUE(x.Key("Escape"));
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(program.Output(), "");
+  }
+}
+
+// Every signal that asks a program to end (a terminal's Ctrl+C and Ctrl+\, its closing, a
+// session's end) ends the frames as a close request does: exit 0, the desktop put back.
+TEST(Edges, EndingSignalsDuringFramesAreCloseRequests) {
+  XServer x;
+  ASSERT_TRUE(x.Start(640, 480)) << "Xvfb did not start";
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal));
+    ProgramRun program;
+    const auto box = StartAndAsk(x, program);
+    ASSERT_TRUE(box) << "no question box; output: " << program.Output();
+    ASSERT_TRUE(OpenDisplay(x, *box, Reply::No)) << program.Output();
+    ASSERT_EQ(kill(program.pid(), signal), 0);
+    EXPECT_EQ(program.WaitForExit(1000), 0);
+    EXPECT_EQ(program.Output(), "");
+  }
+}
+
+// A signal while the question is shown: the ending ones end the program promptly as Cancel
+// (0, no display); and whatever ends the program takes the question box with it, including
+// SIGKILL, which nothing can catch. Before, the box's process stayed on screen, orphaned.
+TEST(Edges, SignalsDuringTheQuestionEndItAndTheBoxGoesWithTheProgram) {
+  ASSERT_TRUE(x11::BecomeSubreaper());  // the orphaned box's process comes here to be reaped
+  XServer x;
+  ASSERT_TRUE(x.Start(640, 480)) << "Xvfb did not start";
+  struct Case {
+    int signal;
+    int exitCode;  // -1: killed by the signal
+  };
+  for (const Case c : {Case{SIGTERM, 0}, Case{SIGINT, 0}, Case{SIGHUP, 0}, Case{SIGQUIT, 0}, Case{SIGKILL, -1}}) {
+    SCOPED_TRACE(strsignal(c.signal));
+    ProgramRun program;
+    const auto box = StartAndAsk(x, program);
+    ASSERT_TRUE(box) << "no question box; output: " << program.Output();
+    const std::vector<pid_t> boxProcess = x11::ChildrenOf(program.pid());
+    ASSERT_EQ(boxProcess.size(), 1u) << "the box is shown by one forked process";
+
+    ASSERT_EQ(kill(program.pid(), c.signal), 0);  // the program alone, not its group
+    EXPECT_EQ(program.WaitForExit(1000), c.exitCode);
+    EXPECT_TRUE(x11::WaitGone(boxProcess[0], 1000)) << "the box's process outlived the program";
+    EXPECT_TRUE(x11::WaitUntil([&] { return !BoxShown(x); }, 1000)) << "the box is still on screen";
+    EXPECT_FALSE(AnyDisplayShown(x));
+    EXPECT_EQ(program.Output(), "");
+  }
+}
+
+// Started with 0, 1 and 2 closed, the program has them on /dev/null before any connection can
+// take their numbers; an error then ends it with its code. Before, the message went into the X
+// connection that had taken 2, and the program hung.
+TEST(Edges, ClosedStandardStreamsAreOpenedOnDevNull) {
+  XServer x;
+  ASSERT_TRUE(x.Start(640, 480, {"-extension", "GLX"})) << "Xvfb did not start";
+  for (const Reply reply : {Reply::Return, Reply::No}) {  // both fail without GLX
+    ProgramRun program;
+    const auto box = StartAndAsk(x, program, {}, true);
+    ASSERT_TRUE(box) << "no question box";
+    for (const int fd : {0, 1, 2}) {
+      char target[256] = {};
+      const std::string link = "/proc/" + std::to_string(program.pid()) + "/fd/" + std::to_string(fd);
+      ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0) << "descriptor " << fd << " is closed";
+      EXPECT_STREQ(target, "/dev/null") << "descriptor " << fd;
+    }
+    ASSERT_TRUE(x11::AnswerQuestion(x, *box, reply));
+    EXPECT_EQ(program.WaitForExit(), 1);
+  }
+  XSync(x.Connection(), False);  // the server is still well
+}
+
+// Each failure to start says one line of the program's own and nothing else. Before, libwayland
+// added a line to a missing X server's, and without OpenGL full screen and window said one each.
+// (No display at all: window_test.cpp.)
+TEST(Edges, EachFailureToStartSaysOneLineOfOurs) {
+  {
+    SCOPED_TRACE("DISPLAY names no display");
+    ProgramRun program;
+    ASSERT_TRUE(program.Start(VESTIGON_PROGRAM, ":8713", {kSanitizerQuiet}));
+    EXPECT_EQ(program.WaitForExit(), 1);
+    EXPECT_EQ(program.Output(), "vestigon: cannot open the display :8713\n");
+  }
+  XServer x;
+  ASSERT_TRUE(x.Start(640, 480, {"-extension", "GLX"})) << "Xvfb did not start";
+  for (const Reply reply : {Reply::Return, Reply::Yes, Reply::No}) {
+    SCOPED_TRACE(reply == Reply::No ? "no GLX, answered No" : "no GLX, answered Yes");
+    ProgramRun program;
+    const auto box = StartAndAsk(x, program);
+    ASSERT_TRUE(box) << "no question box; output: " << program.Output();
+    ASSERT_TRUE(x11::AnswerQuestion(x, *box, reply));
+    EXPECT_EQ(program.WaitForExit(), 1);
+    const std::string output = program.Output();
+    EXPECT_EQ(output.rfind("vestigon: cannot open a 320x240 window: ", 0), 0u) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_EQ(output.back(), '\n');
+  }
+}
+
+// The server refuses the first connection (EAGAIN, as under many concurrent connects): the
+// program tries again and runs. Before, it gave up at once: "no window system answered".
+TEST(Edges, ARefusedConnectionIsTriedAgain) {
+  XServer x;
+  ASSERT_TRUE(x.Start(640, 480)) << "Xvfb did not start";
+  const std::string log = "/tmp/vestigon_refused_" + std::to_string(getpid()) + ".log";
+  std::remove(log.c_str());
+  ProgramRun program;
+  const auto box =
+      StartAndAsk(x, program, {"LD_PRELOAD=" VESTIGON_REFUSE_CONNECT, "VESTIGON_REFUSE_LOG=" + log});
+  ASSERT_TRUE(box) << "no question box; output: " << program.Output();
+  ASSERT_TRUE(x11::AnswerQuestion(x, *box, Reply::Escape));
+  EXPECT_EQ(program.WaitForExit(), 0);
+  EXPECT_EQ(program.Output(), "");
+  std::ifstream in(log);
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "refused 1") << "the shim refused nothing: the test tested nothing";
+  std::remove(log.c_str());
+}
+
+}  // namespace
