@@ -262,9 +262,10 @@ class XServer {
     return hit;
   }
 
-  // The question box and the display share the caption; only the display has SDL's window class.
-  static bool IsQuestionBox(const TopWindow& w) { return w.name == "Vestigon" && w.resClass != "vestigon"; }
-  static bool IsDisplay(const TopWindow& w) { return w.resClass == "vestigon"; }
+  // The question box and the display share the caption; only the display has the program's window class.
+  static constexpr const char* kWindowClass = "io.github.vestigon.Vestigon";
+  static bool IsQuestionBox(const TopWindow& w) { return w.name == "Vestigon" && w.resClass != kWindowClass; }
+  static bool IsDisplay(const TopWindow& w) { return w.resClass == kWindowClass; }
 
   // Runs xdotool with these arguments on this screen; false when it failed.
   bool Xdotool(const std::vector<std::string>& args) const {

@@ -10,6 +10,7 @@
 #include "canvas/canvas.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/lifetime.h"
+#include "platform/sdl/window_icon.h"
 #if defined(VESTIGON_HAVE_X11)
 #include "platform/sdl/x11_keyboard.h"
 #include "platform/sdl/x11_lost_display.h"
@@ -45,10 +46,22 @@ struct SdlState {
 namespace {
 
 constexpr const char* kProgram = "vestigon";
+// The desktop entry's name: docks and task bars find the icon through the window's class.
+constexpr const char* kAppId = "io.github.vestigon.Vestigon";
 // A window system briefly refuses connections under many concurrent ones (EAGAIN):
 // this many more tries, this far apart, before giving up.
 constexpr int kConnectRetries = 4;
 constexpr Uint32 kConnectRetryMs = 50;
+
+// Task bars show this icon also where no desktop entry is installed.
+void SetWindowIcon(SDL_Window* window) {
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(kWindowIconRgba), kWindowIconSize,
+                                                         kWindowIconSize, 32, kWindowIconSize * 4,
+                                                         SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
 
 // The keys that are down on the keyboard right now, where the window system can tell (X11).
 void KeysDownNow(SDL_Window* window, std::array<bool, kKeyCodeCount>& down) {
@@ -108,6 +121,9 @@ SdlPlatform::SdlPlatform() : s_(std::make_unique<SdlState>()) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
+  // Read when the video system comes up; a class the user has set stays.
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
   // One driver, chosen from the environment: were SDL to probe further drivers, their
   // libraries would print failures of their own, and with no window system at all it
   // would fall back to drawing into memory, which nobody sees.
@@ -214,6 +230,7 @@ bool SdlPlatform::OpenDisplay(const DisplayRequest& request) {
                  SDL_GetError());
     return false;
   }
+  SetWindowIcon(s_->window);
   if (!CreatePresenter()) {
     std::fprintf(stderr, "%s: cannot draw with OpenGL: %s\n", kProgram, SDL_GetError());
     CloseDisplay();

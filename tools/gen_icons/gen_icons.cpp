@@ -1,0 +1,160 @@
+// gen_icons.cpp -- makes the program's icons from its lettering texture (assets/Tile3.png).
+//   gen_icons TILE.png NAME ICON_DIR   writes ICON_DIR/<n>x<n>/apps/NAME.png for each desktop size
+//   gen_icons TILE.png --source OUT.cpp  writes the window icon as RGBA bytes for the program
+// The ground around the disc becomes transparent; other sizes are area averages of the
+// texture, so the doubled and quadrupled sizes keep its pixels sharp.
+#include <png.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
+constexpr int kWindowIconSize = 64;
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;  // rows top to bottom
+
+  uint8_t* At(int x, int y) { return &rgba[static_cast<size_t>((y * width + x) * 4)]; }
+  const uint8_t* At(int x, int y) const { return &rgba[static_cast<size_t>((y * width + x) * 4)]; }
+};
+
+bool ReadPng(const char* path, Picture& out) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path)) return false;
+  image.format = PNG_FORMAT_RGBA;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.rgba.resize(PNG_IMAGE_SIZE(image));
+  return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
+}
+
+// Plain libpng writing with no time or text chunks, so the same pixels give the same bytes.
+bool WritePng(const std::string& path, const Picture& picture) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
+               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 9);
+  png_write_info(png, info);
+  for (int y = 0; y < picture.height; ++y) png_write_row(png, picture.At(0, y));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(file) == 0;
+}
+
+// Clears the ground: every pixel of the corner's colour that the corners reach without
+// crossing another colour. The disc's blended edge stays; the letters' inner holes are not reached.
+void ClearGround(Picture& picture) {
+  uint8_t ground[4];
+  std::memcpy(ground, picture.At(0, 0), 4);
+  std::vector<std::pair<int, int>> todo{
+      {0, 0}, {picture.width - 1, 0}, {0, picture.height - 1}, {picture.width - 1, picture.height - 1}};
+  while (!todo.empty()) {
+    const auto [x, y] = todo.back();
+    todo.pop_back();
+    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
+    uint8_t* p = picture.At(x, y);
+    if (p[3] == 0 || std::memcmp(p, ground, 4) != 0) continue;
+    std::memset(p, 0, 4);
+    todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+  }
+}
+
+// Area average onto size x size: each target pixel weighs the source pixels it covers by
+// the covered area and by their alpha, so transparent ground does not darken the edge.
+Picture Scale(const Picture& source, int size) {
+  Picture out{size, size, std::vector<uint8_t>(static_cast<size_t>(size * size * 4))};
+  const double sx = static_cast<double>(source.width) / size;
+  const double sy = static_cast<double>(source.height) / size;
+  for (int ty = 0; ty < size; ++ty) {
+    for (int tx = 0; tx < size; ++tx) {
+      double sum[4] = {0, 0, 0, 0};
+      double area = 0;
+      const double x0 = tx * sx, x1 = (tx + 1) * sx, y0 = ty * sy, y1 = (ty + 1) * sy;
+      for (int y = static_cast<int>(y0); y < source.height && y < y1; ++y) {
+        const double h = std::min<double>(y + 1, y1) - std::max<double>(y, y0);
+        for (int x = static_cast<int>(x0); x < source.width && x < x1; ++x) {
+          const double w = (std::min<double>(x + 1, x1) - std::max<double>(x, x0)) * h;
+          const uint8_t* p = source.At(x, y);
+          const double a = p[3] / 255.0;
+          for (int c = 0; c < 3; ++c) sum[c] += p[c] * a * w;
+          sum[3] += a * w;
+          area += w;
+        }
+      }
+      uint8_t* q = out.At(tx, ty);
+      const double alpha = sum[3] / area;
+      for (int c = 0; c < 3; ++c) q[c] = sum[3] > 0 ? static_cast<uint8_t>(sum[c] / sum[3] + 0.5) : 0;
+      q[3] = static_cast<uint8_t>(alpha * 255 + 0.5);
+    }
+  }
+  return out;
+}
+
+bool WriteSource(const std::string& path, const Picture& icon) {
+  FILE* file = std::fopen(path.c_str(), "w");
+  if (!file) return false;
+  std::fprintf(file,
+               "// Generated by tools/gen_icons from assets/Tile3.png; do not edit.\n"
+               "#include \"platform/sdl/window_icon.h\"\n\n"
+               "const int32_t kWindowIconSize = %d;\n"
+               "const uint8_t kWindowIconRgba[] = {",
+               icon.width);
+  for (size_t i = 0; i < icon.rgba.size(); ++i) {
+    std::fprintf(file, "%s%u,", i % 16 == 0 ? "\n" : "", static_cast<unsigned>(icon.rgba[i]));
+  }
+  std::fprintf(file, "\n};\n");
+  return std::fclose(file) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: gen_icons TILE.png NAME ICON_DIR | gen_icons TILE.png --source OUT.cpp\n");
+    return 2;
+  }
+  Picture tile;
+  if (!ReadPng(argv[1], tile) || tile.width != tile.height) {
+    std::fprintf(stderr, "gen_icons: %s is not a square PNG image\n", argv[1]);
+    return 1;
+  }
+  ClearGround(tile);
+
+  if (std::strcmp(argv[2], "--source") == 0) {
+    if (!WriteSource(argv[3], Scale(tile, kWindowIconSize))) {
+      std::fprintf(stderr, "gen_icons: cannot write %s\n", argv[3]);
+      return 1;
+    }
+    return 0;
+  }
+  for (const int size : kSizes) {
+    const std::string dir = std::string(argv[3]) + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    const std::string path = dir + "/" + argv[2] + ".png";
+    if (error || !WritePng(path, Scale(tile, size))) {
+      std::fprintf(stderr, "gen_icons: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
