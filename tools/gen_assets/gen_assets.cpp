@@ -12,6 +12,8 @@
 #include <tuple>
 #include <vector>
 
+#include "png_write.h"
+
 namespace {
 
 constexpr int kTile = 64;
@@ -46,38 +48,12 @@ int Noise(Rng& rng, int lo, int median, int hi) {
   return std::clamp(static_cast<int>(v), lo, hi);
 }
 
-// ---- PNG writing (C-style: libpng reports errors by longjmp) ----
-
-int WritePng(const char* path, int width, int height, int colorType, const png_color* palette,
-             int paletteSize, const unsigned char* rows, size_t rowBytes) {
-  FILE* file = fopen(path, "wb");
-  if (!file) return 0;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    fclose(file);
-    return 0;
-  }
-  png_init_io(png, file);
-  png_set_compression_level(png, 9);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  if (palette) png_set_PLTE(png, info, palette, paletteSize);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) png_write_row(png, rows + static_cast<size_t>(y) * rowBytes);
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return fclose(file) == 0;
-}
-
 bool WritePalettePng(const std::string& path, const std::vector<uint8_t>& indices,
                      const std::vector<Rgb>& colours) {
   std::vector<png_color> palette(256);
   for (size_t i = 0; i < 256; ++i) palette[i] = {colours[i].r, colours[i].g, colours[i].b};
-  return WritePng(path.c_str(), kTile, kTile, PNG_COLOR_TYPE_PALETTE, palette.data(), 256,
-                  indices.data(), kTile);
+  return WritePng(path.c_str(), kTile, kTile, PNG_COLOR_TYPE_PALETTE, indices.data(), kTile, 9,
+                  palette.data(), 256);
 }
 
 // ---- Wall textures 1 and 2: bricks ----
@@ -294,8 +270,8 @@ bool WriteFloor(const std::string& path, Rng& rng) {
     for (int r = 0; r < kChecker; ++r) r % 2 == 0 ? row(level, next) : row(next, level);
   }
   if (rows.size() != static_cast<size_t>(kFloorWidth * kFloorHeight * 4)) return false;
-  return WritePng(path.c_str(), kFloorWidth, kFloorHeight, PNG_COLOR_TYPE_RGBA, nullptr, 0,
-                  rows.data(), kFloorWidth * 4);
+  return WritePng(path.c_str(), kFloorWidth, kFloorHeight, PNG_COLOR_TYPE_RGBA, rows.data(),
+                  kFloorWidth * 4, 9);
 }
 
 }  // namespace

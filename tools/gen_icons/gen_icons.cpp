@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "png_write.h"
+
 namespace {
 
 constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
@@ -38,26 +40,9 @@ bool ReadPng(const char* path, Picture& out) {
   return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
 }
 
-// Plain libpng writing with no time or text chunks, so the same pixels give the same bytes.
-bool WritePng(const std::string& path, const Picture& picture) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
-               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 9);
-  png_write_info(png, info);
-  for (int y = 0; y < picture.height; ++y) png_write_row(png, picture.At(0, y));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
+bool WritePicture(const std::string& path, const Picture& picture) {
+  return WritePng(path.c_str(), picture.width, picture.height, PNG_COLOR_TYPE_RGBA, picture.rgba.data(),
+                  static_cast<size_t>(picture.width) * 4, 9);
 }
 
 // Clears the ground: every pixel of the corner's colour that the corners reach without
@@ -151,7 +136,7 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     const std::string path = dir + "/" + argv[2] + ".png";
-    if (error || !WritePng(path, Scale(tile, size))) {
+    if (error || !WritePicture(path, Scale(tile, size))) {
       std::fprintf(stderr, "gen_icons: cannot write %s\n", path.c_str());
       return 1;
     }

@@ -1,7 +1,5 @@
 // render_view.cpp -- draws one frame on the headless backend and writes it as a PNG.
 //   render_view x y yaw horizon [out.png]
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -9,36 +7,22 @@
 #include "app/frame.h"
 #include "app/program.h"
 #include "platform/headless/headless.h"
+#include "png_write.h"
 
 namespace {
 
-bool WritePng(const char* path, const Canvas& canvas) {
-  FILE* file = std::fopen(path, "wb");
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, Canvas::kWidth, Canvas::kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(Canvas::kWidth * 3);
+// The picture as 8-bit RGB: the back buffer has no alpha.
+bool WriteCanvasPng(const char* path, const Canvas& canvas) {
+  std::vector<unsigned char> rgb;
+  rgb.reserve(Canvas::kWidth * Canvas::kHeight * 3);
   for (int32_t y = 0; y < Canvas::kHeight; ++y) {
     for (int32_t x = 0; x < Canvas::kWidth; ++x) {
       const Rgba p = canvas.Pixel(x, y);
-      row[static_cast<size_t>(x * 3)] = static_cast<png_byte>(RedOf(p));
-      row[static_cast<size_t>(x * 3 + 1)] = static_cast<png_byte>(GreenOf(p));
-      row[static_cast<size_t>(x * 3 + 2)] = static_cast<png_byte>(BlueOf(p));
+      rgb.insert(rgb.end(), {static_cast<unsigned char>(RedOf(p)), static_cast<unsigned char>(GreenOf(p)),
+                             static_cast<unsigned char>(BlueOf(p))});
     }
-    png_write_row(png, row.data());
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
+  return WritePng(path, Canvas::kWidth, Canvas::kHeight, PNG_COLOR_TYPE_RGB, rgb.data(), Canvas::kWidth * 3, -1);
 }
 
 }  // namespace
@@ -71,7 +55,7 @@ int main(int argc, char** argv) {
   game->canvas.Clear();
   DrawFrame({game->grid, game->atlas, viewer, game->counter.fps, kPointerAfterLook}, game->canvas);
 
-  if (!WritePng(out, game->canvas)) {
+  if (!WriteCanvasPng(out, game->canvas)) {
     std::fprintf(stderr, "render_view: cannot write %s\n", out);
     return 1;
   }
