@@ -19,6 +19,7 @@ using x11::XServer;
 
 constexpr std::pair<int, int> kDesktop{1024, 768};
 constexpr std::pair<int, int> kOurs{320, 240};
+constexpr std::pair<int, int> kSomeoneElses{640, 480};
 
 // The mode the screen shows now (its first active CRTC's); (0, 0) when it cannot be read.
 std::pair<int, int> ShownMode(Display* display) {
@@ -37,6 +38,31 @@ std::pair<int, int> ShownMode(Display* display) {
   }
   XRRFreeScreenResources(resources);
   return size;
+}
+
+// Sets the first active CRTC to the mode of `size`, as another program (or the person) would.
+bool SetMode(Display* display, std::pair<int, int> size) {
+  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+  if (!resources) return false;
+  bool set = false;
+  for (int c = 0; c < resources->ncrtc && !set; ++c) {
+    XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[c]);
+    if (!crtc) continue;
+    for (int m = 0; m < resources->nmode && crtc->mode != 0 && !set; ++m) {
+      const XRRModeInfo& mode = resources->modes[m];
+      if (static_cast<int>(mode.width) != size.first || static_cast<int>(mode.height) != size.second) continue;
+      // The screen must hold the CRTC first: grow it to the mode's size.
+      const int screen = DefaultScreen(display);
+      XRRSetScreenSize(display, DefaultRootWindow(display), size.first, size.second,
+                       DisplayWidthMM(display, screen), DisplayHeightMM(display, screen));
+      set = XRRSetCrtcConfig(display, resources, resources->crtcs[c], CurrentTime, crtc->x, crtc->y, mode.id,
+                             crtc->rotation, crtc->outputs, crtc->noutput) == Success;
+    }
+    XRRFreeCrtcInfo(crtc);
+  }
+  XRRFreeScreenResources(resources);
+  XSync(display, False);
+  return set;
 }
 
 bool WaitForMode(const XServer& x, std::pair<int, int> mode, int timeoutMs) {
@@ -154,9 +180,30 @@ TEST_F(DisplayMode, EveryEndingPutsTheDesktopsModeBackWithinASecond) {
     EXPECT_TRUE(back) << "the desktop is left at " << ShownMode(s.x.Connection()).first << "x"
                       << ShownMode(s.x.Connection()).second;
     restored += back ? 1 : 0;
+    // A guardian that kept the program's X connection open would keep its frozen window up.
+    EXPECT_TRUE(x11::WaitUntil([&] { return !s.x.Shown(XServer::IsDisplay); }, 1000))
+        << "the program's display is still on screen";
     for (const pid_t helper : helpers) EXPECT_TRUE(x11::WaitGone(helper, 2000)) << "the guardian outlived its work";
   }
   std::printf("the desktop's mode came back after %d of 8 endings\n", restored);
+}
+
+// The guardian puts the desktop's mode back only over ours: a mode someone set after ours
+// (another program, the person) stays when the program is killed.
+TEST_F(DisplayMode, AModeSetByOthersAfterOursIsLeftAlone) {
+  ASSERT_TRUE(x11::BecomeSubreaper());
+  ModeRun s(x_);
+  ASSERT_NO_FATAL_FAILURE(StartInOurMode(s));
+  const std::vector<pid_t> helpers = x11::ChildrenOf(s.program.pid());
+  ASSERT_EQ(helpers.size(), 1u) << "one guardian while the mode is set";
+  ASSERT_EQ(kill(s.program.pid(), SIGSTOP), 0);  // no frame may react to the change
+  ASSERT_TRUE(SetMode(s.x.Connection(), kSomeoneElses));
+  ASSERT_TRUE(WaitForMode(s.x, kSomeoneElses, 1000));
+  ASSERT_EQ(kill(s.program.pid(), SIGKILL), 0);
+  EXPECT_EQ(s.program.WaitForExit(), -1);
+  EXPECT_TRUE(x11::WaitGone(helpers[0], 2000)) << "the guardian outlived its work";
+  EXPECT_EQ(ShownMode(s.x.Connection()), kSomeoneElses);
+  SetMode(s.x.Connection(), kDesktop);
 }
 
 }  // namespace

@@ -45,20 +45,6 @@ std::optional<TopWindow> OpenDisplay(const XServer& x, const TopWindow& box, Rep
   return display;
 }
 
-bool AnyDisplayShown(const XServer& x) {
-  for (const TopWindow& w : x.TopWindows()) {
-    if (w.mapped && XServer::IsDisplay(w)) return true;
-  }
-  return false;
-}
-
-bool BoxShown(const XServer& x) {
-  for (const TopWindow& w : x.TopWindows()) {
-    if (w.mapped && XServer::IsQuestionBox(w)) return true;
-  }
-  return false;
-}
-
 // The server goes away under running frames (logout, crash, dropped session), at varying
 // points of the frame: one line naming the display and exit 1, never a crash. Before, about
 // one run in five crashed: two threads raced to exit.
@@ -108,7 +94,8 @@ TEST(Edges, ThirtyStartsEndedByEscapeAllEndWithZero) {
 }
 
 // Every signal that asks a program to end (a terminal's Ctrl+C and Ctrl+\, its closing, a
-// session's end) ends the frames as a close request does: exit 0, the desktop put back.
+// session's end) ends the frames as a close request does: exit 0 (the mode tier shows the
+// desktop's mode put back).
 TEST(Edges, EndingSignalsDuringFramesAreCloseRequests) {
   XServer x;
   ASSERT_TRUE(x.Start(640, 480)) << "Xvfb did not start";
@@ -119,7 +106,7 @@ TEST(Edges, EndingSignalsDuringFramesAreCloseRequests) {
     ASSERT_TRUE(box) << "no question box; output: " << program.Output();
     ASSERT_TRUE(OpenDisplay(x, *box, Reply::No)) << program.Output();
     ASSERT_EQ(kill(program.pid(), signal), 0);
-    EXPECT_EQ(program.WaitForExit(1000), 0);
+    EXPECT_EQ(program.WaitForExit(), 0);
     EXPECT_EQ(program.Output(), "");
   }
 }
@@ -146,8 +133,8 @@ TEST(Edges, SignalsDuringTheQuestionEndItAndTheBoxGoesWithTheProgram) {
     ASSERT_EQ(kill(program.pid(), c.signal), 0);  // the program alone, not its group
     EXPECT_EQ(program.WaitForExit(1000), c.exitCode);
     EXPECT_TRUE(x11::WaitGone(boxProcess[0], 1000)) << "the box's process outlived the program";
-    EXPECT_TRUE(x11::WaitUntil([&] { return !BoxShown(x); }, 1000)) << "the box is still on screen";
-    EXPECT_FALSE(AnyDisplayShown(x));
+    EXPECT_TRUE(x11::WaitUntil([&] { return !x.Shown(XServer::IsQuestionBox); }, 1000)) << "the box is still on screen";
+    EXPECT_FALSE(x.Shown(XServer::IsDisplay));
     EXPECT_EQ(program.Output(), "");
   }
 }

@@ -247,6 +247,14 @@ class XServer {
     return found;
   }
 
+  // Whether a mapped top-level window that `match` accepts is up now.
+  bool Shown(const std::function<bool(const TopWindow&)>& match) const {
+    for (const TopWindow& w : TopWindows()) {
+      if (w.mapped && match(w)) return true;
+    }
+    return false;
+  }
+
   // The first mapped top-level window that `match` accepts, waiting for it.
   std::optional<TopWindow> WaitForWindow(const std::function<bool(const TopWindow&)>& match,
                                          int timeoutMs = kWaitMs) const {

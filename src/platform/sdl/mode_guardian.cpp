@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/lifetime.h"
+
 namespace {
 
 constexpr int kReadyWaitMs = 2000;
@@ -116,11 +118,18 @@ void KeepOnly(int keepA, int keepB) {
   for (const int fd : inherited) {
     if (fd != keepA && fd != keepB) close(fd);
   }
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fd == keepA || fd == keepB || fcntl(fd, F_GETFD) != -1) continue;
-    const int opened = open("/dev/null", O_RDWR);
-    if (opened > 2) close(opened);
-  }
+  OpenClosedStandardStreams();
+}
+
+// The guardian's child side allocates and opens a connection after fork, which is safe only
+// when no other thread could have held a lock at the fork.
+bool SingleThreaded() {
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) return false;
+  int threads = 0;
+  while (const dirent* entry = readdir(tasks)) threads += entry->d_name[0] != '.';
+  closedir(tasks);
+  return threads == 1;
 }
 
 [[noreturn]] void Guard(const std::string& displayName, int lifeline, int ready, int width, int height) {
@@ -168,6 +177,7 @@ void Reap(pid_t pid) {
 
 bool ModeGuardian::Start(const char* displayName, int width, int height) {
   if (pid_ > 0 || !displayName || !*displayName) return pid_ > 0;
+  if (!SingleThreaded()) return false;
   const std::string name = displayName;
   int lifeline[2];
   int ready[2];

@@ -15,7 +15,8 @@ class ModeGuardian {
 
   // Forks the guardian for the X display `displayName`, before the program sets a
   // `width` x `height` mode. The process must still be single-threaded (no OpenGL yet).
-  // Returns once the guardian has read the desktop's modes; false when none runs.
+  // Returns once the guardian has read the desktop's modes; false when none runs (also
+  // when other threads exist already).
   bool Start(const char* displayName, int width, int height);
 
   // The program ends having put the mode back itself: the guardian checks, finds nothing
