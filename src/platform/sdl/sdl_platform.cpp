@@ -10,10 +10,12 @@
 #include "canvas/canvas.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/lifetime.h"
+#include "platform/sdl/wayland_lost_display.h"
 #include "platform/sdl/window_icon.h"
 #if defined(VESTIGON_HAVE_X11)
 #include "platform/sdl/x11_keyboard.h"
 #include "platform/sdl/x11_lost_display.h"
+#include "platform/sdl/x11_xwayland.h"
 #endif
 #if defined(VESTIGON_HAVE_XRANDR)
 #include "platform/sdl/mode_guardian.h"
@@ -32,6 +34,16 @@ struct SdlState {
   bool closeRequested = false;
   int32_t pointerX = 0;
   int32_t pointerY = 0;
+  // Where the window system does not honour warps (Wayland, Xwayland) the position is ours:
+  // relative motion added up, set by a warp, and the warp reported as a movement.
+  bool ownPointer = false;
+  bool relative = false;  // SDL's relative mouse mode, held only while the display has the focus
+  bool warpPending = false;
+  int32_t warpX = 0;
+  int32_t warpY = 0;
+  int32_t restX = 0;  // window pixels of relative motion not yet a whole display pixel, 0 .. scale - 1
+  int32_t restY = 0;
+  WaylandLostDisplay lostWayland;
   // The tick: deadlines start + k * period on the main thread's own clock.
   uint64_t periodMs = 0;  // 0 until the timer starts
   uint64_t startMs = 0;
@@ -85,6 +97,33 @@ void TakeInDeadline(SdlState& s) {
   ++s.ticksTaken;
 }
 
+// Whether the window system leaves the pointer where it is when we warp it. Wayland does;
+// Xwayland moves only its own X pointer, which the compositor's next motion puts back (it
+// emulates a warp only for a hidden pointer). Xwayland names its outputs XWAYLAND<n>, and
+// newer servers also announce an extension of that name.
+bool WarpsIgnored(SDL_Window* window) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  if (SDL_strcmp(driver, "wayland") == 0) return true;
+  if (SDL_strcmp(driver, "x11") != 0) return false;
+  const char* output = SDL_GetDisplayName(SDL_GetWindowDisplayIndex(window));
+  if (output && SDL_strncmp(output, "XWAYLAND", 8) == 0) return true;
+#if defined(VESTIGON_HAVE_X11)
+  return X11ServerIsXwayland(window);
+#else
+  return false;
+#endif
+}
+
+// Window pixels of relative motion to whole display pixels at `scale`, rounded down; the
+// remainder is carried in `rest`, so a move back undoes a move forth exactly.
+int32_t WholeDisplayPixels(int32_t& rest, int32_t motion, int32_t scale) {
+  const int32_t total = rest + motion;
+  const int32_t whole = (total >= 0 ? total : total - (scale - 1)) / scale;
+  rest = total - whole * scale;
+  return whole;
+}
+
 const char* Setting(const char* name) {
   const char* value = SDL_getenv(name);
   return value && *value ? value : nullptr;
@@ -121,6 +160,9 @@ SdlPlatform::SdlPlatform() : s_(std::make_unique<SdlState>()) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
+  // Relative motion in window pixels: converted to display pixels here, in whole numbers
+  // (SDL's own scaling carries a fractional remainder, so a move back missed a pixel).
+  SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
   // Read when the video system comes up; a class the user has set stays.
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
   SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
@@ -244,6 +286,8 @@ bool SdlPlatform::OpenDisplay(const DisplayRequest& request) {
     SDL_RenderClear(s_->renderer);
     SDL_RenderPresent(s_->renderer);
   }
+  s_->ownPointer = WarpsIgnored(s_->window);
+  s_->lostWayland.Watch(s_->window);
   if (fullScreen) WarpInWindow(request.width / 2, request.height / 2);
   // Keys already down now are no presses of ours, also before SDL reports the focus.
   KeysDownNow(s_->window, s_->downBeforeFocus);
@@ -349,6 +393,11 @@ void SdlPlatform::Handle(const SDL_Event& event) {
           // late, and a key pressed in that time (window id 0) is a real press.
           ReleaseKeys();
           if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) KeysDownNow(s_->window, s_->downBeforeFocus);
+          // Relative mode takes the pointer away from the desktop: only while the display has the focus.
+          if (s_->ownPointer) {
+            s_->relative = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            SDL_SetRelativeMouseMode(s_->relative ? SDL_TRUE : SDL_FALSE);
+          }
           break;
         default:
           break;
@@ -372,9 +421,18 @@ void SdlPlatform::Handle(const SDL_Event& event) {
       }
       break;
     }
-    case SDL_MOUSEMOTION:  // already in 320 x 240 display coordinates
-      s_->pointerX = event.motion.x;
-      s_->pointerY = event.motion.y;
+    case SDL_MOUSEMOTION:  // x and y already in 320 x 240 display coordinates; xrel and yrel in window pixels
+      if (!s_->ownPointer) {
+        s_->pointerX = event.motion.x;
+        s_->pointerY = event.motion.y;
+      } else if (s_->relative) {
+        // Only motion counts: the window system's position knows nothing of our warps.
+        float scale = 1.0f;
+        SDL_RenderGetScale(s_->renderer, &scale, nullptr);  // a whole number
+        const int32_t step = scale >= 1.0f ? static_cast<int32_t>(scale) : 1;
+        s_->pointerX += WholeDisplayPixels(s_->restX, event.motion.xrel, step);
+        s_->pointerY += WholeDisplayPixels(s_->restY, event.motion.yrel, step);
+      }
       break;
     default:
       break;
@@ -382,8 +440,14 @@ void SdlPlatform::Handle(const SDL_Event& event) {
 }
 
 void SdlPlatform::ProcessEvents() {
+  if (s_->warpPending) {  // reported like the movement a warp causes elsewhere, before newer motion
+    s_->pointerX = s_->warpX;
+    s_->pointerY = s_->warpY;
+    s_->warpPending = false;
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event);
+  s_->lostWayland.EndIfLost();
   TakeInDeadline(*s_);
   if (TakeEndSignal()) s_->closeRequested = true;  // SIGTERM, SIGINT (Ctrl+C), SIGHUP, SIGQUIT
 }
@@ -425,6 +489,12 @@ void SdlPlatform::WarpPointer(int32_t x, int32_t y) {
 }
 
 void SdlPlatform::WarpInWindow(int32_t x, int32_t y) {
+  if (s_->ownPointer) {
+    s_->warpX = x;
+    s_->warpY = y;
+    s_->warpPending = true;
+    return;
+  }
   int wx = 0;
   int wy = 0;
   // SDL maps pointer events to the logical size, but not warps.

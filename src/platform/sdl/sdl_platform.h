@@ -9,9 +9,11 @@
 struct SdlState;  // sdl_platform.cpp
 union SDL_Event;
 
-// Pointer positions and warps are in 320 x 240 display coordinates, also when
-// the display is scaled. SDL is shut down in the destructor on every exit path,
-// which restores the desktop's display mode; where no destructor runs (killed,
+// Pointer positions and warps are in 320 x 240 display coordinates, also when the
+// display is scaled. Where the window system does not honour warps (Wayland, Xwayland)
+// the position is kept here from relative motion while the display has the focus, and
+// the system pointer is hidden then. SDL is shut down in the destructor on every exit
+// path, which restores the desktop's display mode; where no destructor runs (killed,
 // crashed), a guardian process restores it. Only the calling thread touches the
 // display: the tick is a deadline of its own, not a timer thread.
 class SdlPlatform : public Shell, public Input, public Clock {

@@ -1,0 +1,187 @@
+// Mouse look, the question box, walking and Escape on a real compositor, through Xwayland and native
+// Wayland, with pointer motion that comes from the compositor as a person's mouse does.
+#include <gtest/gtest.h>  // before Xlib, whose None and Bool are macros
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "wayland/sway_session.h"
+#include "wayland/sway_view.h"
+
+namespace {
+
+using wl::Session;
+using wl::ViewState;
+using x11::WaitUntil;
+
+struct Case {
+  const char* name;
+  Session session;
+  bool fullScreen;
+  int outputScale;
+};
+
+// Names the case in test lists and failure messages.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+// From the start point at yaw -60 (or that plus whole turns) the forward step, along yaw - 30,
+// runs down the open row towards the wall 420 steps away.
+constexpr float kAlongTheRow = -60.0f;
+constexpr int kStepsToTheWall = 420;
+
+// The program on a fresh compositor, its question answered, its display open.
+struct LookSession : wl::ProgramSession {
+  wl::Placement place;
+  wl::HeadlessView view;
+  ViewState state;
+  int turned = 0;  // display pixels, as the pointer moved
+  int lost = 0;    // moves made again
+
+  void Open(const Case& c) {
+    ASSERT_TRUE(view.Ready());
+    ASSERT_NO_FATAL_FAILURE(Start(c.session, c.outputScale));
+    ASSERT_NO_FATAL_FAILURE(Answer(c.fullScreen));
+    place = wl::PlacementIn(display, c.outputScale);
+  }
+
+  // A move of (dx, dy) display pixels, made by the pointer in layout pixels, must leave the view
+  // turned by dx and tilted by dy (within the limits). A move lost whole, its report taken by the
+  // reads that discard the warp, is made again; anything else is a fault.
+  void Look(int dx, int dy) {
+    SCOPED_TRACE("move " + std::to_string(dx) + ", " + std::to_string(dy) + " from " + x11::Describe(state));
+    ViewState expected = state;
+    expected.yaw = state.yaw - static_cast<float>(dx);
+    expected.horizon = std::clamp(state.horizon - static_cast<float>(dy), -80.0f, 240.0f);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      ASSERT_TRUE(pointer.MoveBy(dx * place.layoutScale, dy * place.layoutScale));
+      wl::Shot shot;
+      if (wl::WaitForFrame(sway, place, view, {expected}, shot, 1500)) {
+        state = expected;
+        turned += dx;
+        return;
+      }
+      const wl::Shot still = wl::WaitForStillFrame(sway, place);
+      ASSERT_TRUE(still.ok) << "the picture never came to rest";
+      if (x11::Differences(*still.frame, view.Draw(state)) != 0) {
+        const auto now = wl::ShownState(still, view);
+        if (now) {
+          FAIL() << "turned by " << state.yaw - now->yaw << " and tilted by " << now->horizon - state.horizon
+                 << " display pixels; expected " << dx << " and " << expected.horizon - state.horizon;
+        }
+        FAIL() << "no state's frame; status line reads \"" << ReadLine(*still.frame, 0) << "\", "
+               << still.uneven << " display pixels not whole blocks, first difference from the state before "
+               << x11::FirstDifference(*still.frame, view.Draw(state));
+      }
+      ++lost;
+    }
+    FAIL() << "the move was never seen";
+  }
+};
+
+class CompositorTest : public ::testing::TestWithParam<Case> {};
+
+// One cycle a person goes through: the question answered by a click, the first frame, turning
+// more than twice the output's width, tilting to both limits, walking, Escape.
+TEST_P(CompositorTest, MouseLookTurnsAndTiltsExactlyAndTheProgramWalksAndEnds) {
+  const Case& c = GetParam();
+  LookSession s;
+  ASSERT_NO_FATAL_FAILURE(s.Open(c));
+
+  wl::Shot shot;
+  if (c.fullScreen) {
+    // The display opens with the pointer placed in its middle; the first frame sees it there, and
+    // with the pointer left alone the view stays so.
+    const ViewState first{1.5f, 18.5f, -160.0f, -80.0f};
+    const bool seen = wl::WaitForFrame(s.sway, s.place, s.view, {first}, shot).has_value();
+    shot = wl::WaitForStillFrame(s.sway, s.place);
+    ASSERT_TRUE(shot.ok) << "the picture never came to rest";
+    EXPECT_TRUE(seen && x11::Differences(*shot.frame, s.view.Draw(first)) == 0)
+        << "the first full-screen frame " << x11::Describe(first) << (seen ? " was shown but" : " was never shown;")
+        << " the view rests with the status line reading \"" << ReadLine(*shot.frame, 0) << "\", "
+        << shot.uneven << " display pixels not whole blocks";
+  } else {
+    // A window first sees the pointer wherever it came in; the program's first frames may
+    // still be on the way.
+    // A floating window may still be moving to its place: its rectangle is read again each time.
+    WaitUntil([&] {
+      if (const auto now = s.sway.WaitForView([](const wl::View& v) { return wl::IsDisplay(v); }, 0)) {
+        s.display = *now;
+        s.place = wl::PlacementIn(s.display, c.outputScale);
+      }
+      shot = wl::TakeShot(s.sway, s.place);
+      return wl::ShownState(shot, s.view).has_value();
+    });
+  }
+  // Mouse look goes on from the state shown, so turning is judged apart from the first frame.
+  const auto shown = wl::ShownState(shot, s.view);
+  ASSERT_TRUE(shown) << "no unwalked state's frame; status line reads \"" << ReadLine(*shot.frame, 0) << "\", "
+                     << shot.uneven << " display pixels not whole blocks";
+  s.state = *shown;
+
+  // Turning: steps of a quarter of the output's width to the right, together more than twice that
+  // width, one back, then on along the open row for walking. Each step stays well inside the
+  // screen: on X a warped pointer cannot go past its edge.
+  const int layoutWidth = 1024 / c.outputScale;
+  const int layoutHeight = 768 / c.outputScale;
+  const int step = layoutWidth / 4 / s.place.layoutScale;  // display pixels
+  const int steps = 2 * layoutWidth / (step * s.place.layoutScale) + 1;
+  for (int i = 0; i < steps; ++i) {
+    ASSERT_NO_FATAL_FAILURE(s.Look(step, 0));
+  }
+  ASSERT_NO_FATAL_FAILURE(s.Look(-step / 2, 0));
+  for (int toTheRow = ((static_cast<int>(s.state.yaw - kAlongTheRow) % 360) + 360) % 360; toTheRow > 0;
+       toTheRow -= std::min(toTheRow, step)) {
+    ASSERT_NO_FATAL_FAILURE(s.Look(std::min(toTheRow, step), 0));
+  }
+
+  // Tilting: up past the upper limit, then down past the lower one.
+  const int tilt = layoutHeight / 4 / s.place.layoutScale;
+  while (s.state.horizon < 240.0f) {
+    ASSERT_NO_FATAL_FAILURE(s.Look(0, -tilt));
+  }
+  ASSERT_NO_FATAL_FAILURE(s.Look(0, -tilt));
+  while (s.state.horizon > -80.0f) {
+    ASSERT_NO_FATAL_FAILURE(s.Look(0, tilt));
+  }
+  ASSERT_NO_FATAL_FAILURE(s.Look(0, tilt));
+  std::printf("[ measured ] %s: turned %d display pixels as moved, %d moves made again\n", c.name, s.turned,
+              s.lost);
+  RecordProperty("turned", s.turned);
+  RecordProperty("moves_made_again", s.lost);
+
+  // Walking: the still picture after W was held is the frame after some whole number of steps.
+  ASSERT_TRUE(s.sway.Keys({"-P", "w", "-s", "300", "-p", "w"}));
+  const wl::Shot still = wl::WaitForStillFrame(s.sway, s.place);
+  ASSERT_TRUE(still.ok) << "the picture never came to rest";
+  std::optional<int> walked;
+  ViewState at = s.state;
+  for (int k = 1; k <= kStepsToTheWall + 1 && !walked; ++k) {
+    at = s.view.StepForward(at);
+    if (x11::Differences(*still.frame, s.view.Draw(at)) == 0) walked = k;
+  }
+  ASSERT_TRUE(walked) << "the picture is no frame after 1 to " << kStepsToTheWall + 1
+                      << " forward steps; status line reads \"" << ReadLine(*still.frame, 0) << "\"";
+  EXPECT_LT(*walked, kStepsToTheWall) << "the key was never let go";
+
+  ASSERT_TRUE(s.sway.Key("Escape"));
+  EXPECT_EQ(s.program.WaitForExit(), 0) << s.program.Output();
+}
+
+const Case kCases[] = {
+    {"XwaylandWindow", Session::Xwayland, false, 1},
+    {"XwaylandFullScreen", Session::Xwayland, true, 1},
+    {"WaylandWindow", Session::Wayland, false, 1},
+    {"WaylandFullScreen", Session::Wayland, true, 1},
+    {"XwaylandWindowScale2", Session::Xwayland, false, 2},
+    {"XwaylandFullScreenScale2", Session::Xwayland, true, 2},
+    {"WaylandWindowScale2", Session::Wayland, false, 2},
+    {"WaylandFullScreenScale2", Session::Wayland, true, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sway, CompositorTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+}  // namespace
