@@ -2,7 +2,6 @@
 # Included from the root after the `vestigon` target; the icons come from tools/gen_icons.
 include(GNUInstallDirs)
 
-set(VESTIGON_APP_ID io.github.vestigon.Vestigon)
 # Debian puts games in /usr/games (Policy 11.11), with their manual pages in section 6.
 set(VESTIGON_INSTALL_GAMESDIR games CACHE STRING "Where the program is installed, relative to the prefix")
 

@@ -6,7 +6,7 @@ set -euo pipefail
 
 step=$1
 work=$2
-app_id=io.github.vestigon.Vestigon
+app_id=${VESTIGON_APP_ID:?the application id comes from the build}
 root=$work/root
 
 fail() {

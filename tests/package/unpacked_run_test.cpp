@@ -13,7 +13,7 @@ using x11::Reply;
 using x11::TopWindow;
 using x11::XServer;
 
-constexpr const char* kAppId = "io.github.vestigon.Vestigon";
+constexpr const char* kAppId = VESTIGON_APP_ID;
 
 // The question box carries the caption but not the program's window class (SDL draws it itself).
 bool IsQuestion(const TopWindow& w) { return w.name == "Vestigon" && w.resClass.empty(); }

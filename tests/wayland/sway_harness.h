@@ -174,7 +174,7 @@ struct View {
 };
 
 // The program's application id: its window's app_id on Wayland, its WM_CLASS class on X.
-inline constexpr const char* kAppId = "io.github.vestigon.Vestigon";
+inline constexpr const char* kAppId = VESTIGON_APP_ID;
 
 // The question box and the display share the caption; only the display carries the application id.
 inline bool IsDisplay(const View& v) { return v.appId == kAppId || v.xClass == kAppId; }
@@ -337,8 +337,8 @@ class Sway {
           << "seat seat0 fallback true\n"
           << "seat seat0 xcursor_theme " << kBlankCursorTheme << " 24\n"
           // The display floats, so a window keeps its own size; question boxes float as dialogs.
-          << "for_window [app_id=\"^io.github.vestigon.Vestigon$\"] floating enable\n"
-          << "for_window [class=\"^io.github.vestigon.Vestigon$\"] floating enable\n"
+          << "for_window [app_id=\"^" << kAppId << "$\"] floating enable\n"
+          << "for_window [class=\"^" << kAppId << "$\"] floating enable\n"
           // Xwayland's display name, for the test to find.
           << "exec sh -c 'echo \"$DISPLAY\" > \"$XDG_RUNTIME_DIR/x-display\"'\n";
     }

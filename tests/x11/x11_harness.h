@@ -271,7 +271,7 @@ class XServer {
   }
 
   // The question box and the display share the caption; only the display has the program's window class.
-  static constexpr const char* kWindowClass = "io.github.vestigon.Vestigon";
+  static constexpr const char* kWindowClass = VESTIGON_APP_ID;
   static bool IsQuestionBox(const TopWindow& w) { return w.name == "Vestigon" && w.resClass != kWindowClass; }
   static bool IsDisplay(const TopWindow& w) { return w.resClass == kWindowClass; }
 

@@ -53,7 +53,7 @@ else
 fi
 
 sleep $((warmup + seconds + 1))
-top_window '"vestigon" "vestigon"' >/dev/null
+top_window '"io.github.vestigon.Vestigon"' >/dev/null  # the display, by its window class
 xdotool mousemove 100 100 key Escape
 for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
 wait "$program_pid" && status=0 || status=$?

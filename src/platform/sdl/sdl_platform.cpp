@@ -59,7 +59,7 @@ namespace {
 
 constexpr const char* kProgram = "vestigon";
 // The desktop entry's name: docks and task bars find the icon through the window's class.
-constexpr const char* kAppId = "io.github.vestigon.Vestigon";
+constexpr const char* kAppId = VESTIGON_APP_ID;
 // A window system briefly refuses connections under many concurrent ones (EAGAIN):
 // this many more tries, this far apart, before giving up.
 constexpr int kConnectRetries = 4;
