@@ -90,7 +90,7 @@ void BM_Overlay(benchmark::State& bench) {
   if (!run.game) return bench.SkipWithError("start-up failed");
   Game& game = *run.game;
   for (auto _ : bench) {
-    DrawOverlay(62, -160.0f, kPointerAfterLook, game.canvas);
+    DrawOverlay(62, -160.0f, kLookCentre, game.canvas);
     benchmark::DoNotOptimize(game.canvas.Pixels());
   }
 }
@@ -103,7 +103,7 @@ void BM_FrameDrawing(benchmark::State& bench) {
   Game& game = *run.game;
   for (auto _ : bench) {
     game.canvas.Clear();
-    DrawFrame({game.grid, game.atlas, game.viewer, game.counter.fps, kPointerAfterLook}, game.canvas);
+    DrawFrame({game.grid, game.atlas, game.viewer, game.counter.fps, kLookCentre}, game.canvas);
     benchmark::DoNotOptimize(game.canvas.Pixels());
   }
 }

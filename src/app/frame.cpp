@@ -4,6 +4,6 @@
 #include "render/view.h"
 
 void DrawFrame(const FrameScene& scene, Canvas& canvas) {
-  DrawView(scene.viewer, scene.grid, scene.atlas, canvas);                   // the level seen from the viewer
-  DrawOverlay(scene.fps, scene.viewer.yaw, scene.pointer, canvas);           // status line and pointer dot
+  DrawView(scene.viewer, scene.grid, scene.atlas, canvas);
+  DrawOverlay(scene.fps, scene.viewer.yaw, scene.pointer, canvas);  // over the view
 }

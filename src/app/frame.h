@@ -19,9 +19,6 @@ struct FrameScene {
   PointerPosition pointer;
 };
 
-// Where the mouse look leaves the pointer every frame: the middle of the display.
-inline constexpr PointerPosition kPointerAfterLook{160, 120};
-
 // Draws the view and the overlay of `scene` over what `canvas` holds (a cleared back
 // buffer in every frame but the first).
 void DrawFrame(const FrameScene& scene, Canvas& canvas);

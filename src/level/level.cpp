@@ -35,7 +35,6 @@ constexpr TWall kOutside{0, 1, 0, 0, 0};
 
 }  // namespace
 
-
 const std::array<int32_t, kLevelCells>& LevelData() { return kLevel; }
 
 void RestoreLevelTable(LevelTable& table) { table.position = 0; }

@@ -5,8 +5,6 @@ namespace {
 
 constexpr float kHorizonLowest = -80.0f;
 constexpr float kHorizonHighest = 240.0f;
-constexpr int32_t kCentreX = 160;  // the middle of the 320 x 240 display
-constexpr int32_t kCentreY = 120;
 
 }  // namespace
 
@@ -30,7 +28,7 @@ void LookAround(TViewer& viewer, MouseState& mouse, Input& input) {
   // Pointer right turns right, towards smaller angles; yaw is never wrapped.
   viewer.yaw = static_cast<float>(static_cast<double>(viewer.yaw) - MouseDeltaX(mouse, input));
 
-  input.WarpPointer(kCentreX, kCentreY);
+  input.WarpPointer(kLookCentre.x, kLookCentre.y);
   // These reads take in the warp's movement report, so the next frame's deltas
   // measure only the user's movement since the warp.
   MouseDeltaX(mouse, input);

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "player/viewer.h"
 #include "level/level.h"
 #include "platform/platform.h"
 #include "player/mouse.h"
+#include "player/viewer.h"
 
 // Pointer x minus `lastMouseX`; then reads x again as the new `lastMouseX`, so a
 // movement reported between the two reads is in neither delta.

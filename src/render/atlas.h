@@ -24,9 +24,9 @@ struct Atlas {
   }
 };
 
-// Loads the three wall textures "Tile1.png", "Tile2.png" and "Tile3.png" of `images` and cuts each into 64 one-pixel columns by drawing it at
-// (0, 0) and grabbing; expects the drawing state of start-up and leaves texture 3 in the
-// back buffer.
+// Loads the wall textures "Tile1.png", "Tile2.png" and "Tile3.png" of `images` and cuts
+// each into 64 one-pixel columns by drawing it at (0, 0) and grabbing; expects the drawing
+// state of start-up and leaves texture 3 in the back buffer.
 Atlas BuildAtlas(EmbeddedTable images, Canvas& canvas);
 
 // The floor strip, "floor.png" of `images`.

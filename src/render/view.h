@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "player/viewer.h"
-#include "level/level.h"
 #include "canvas/canvas.h"
+#include "level/level.h"
+#include "player/viewer.h"
 #include "render/atlas.h"
 
 // What the ray of one strip met.

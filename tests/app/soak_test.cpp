@@ -39,8 +39,6 @@ int64_t FromEnvironment(const char* name, int64_t fallback) {
 }
 
 constexpr std::array<int32_t, 4> kMoveKeys = {Keys::W, Keys::S, Keys::A, Keys::D};
-constexpr int32_t kCentreX = 160;
-constexpr int32_t kCentreY = 120;
 constexpr int32_t kHugeJump = 100'000;
 // Strafing moves 1/48 of a unit a frame; the grid with its outer band (-1..20) is at most
 // 29.7 units across, so this many steps carry the viewer out from anywhere inside it.
@@ -99,7 +97,7 @@ class Soak : public HeadlessGame {
     for (size_t k = 0; k < kMoveKeys.size(); ++k) Press(k, false);
   }
   void Point(int32_t dx, int32_t dy) {
-    headless.PointerAt(NextTick(), kCentreX + dx, kCentreY + dy);
+    headless.PointerAt(NextTick(), kLookCentre.x + dx, kLookCentre.y + dy);
   }
   int32_t JumpSize() {
     switch (Roll(0, 3)) {

@@ -27,7 +27,7 @@ TEST_F(HeadlessGame, EachFrameIsTheViewWithTheOverlayOfItsState) {
   Start();
   for (int32_t frame = 1; frame <= 3; ++frame) ASSERT_TRUE(Frame());
   Canvas expect;
-  DrawFrame({game->grid, game->atlas, game->viewer, game->counter.fps, kPointerAfterLook}, expect);
+  DrawFrame({game->grid, game->atlas, game->viewer, game->counter.fps, kLookCentre}, expect);
   EXPECT_TRUE(headless.lastPresented == std::vector<Rgba>(expect.Pixels(), expect.Pixels() + 320 * 240));
 }
 

@@ -143,7 +143,7 @@ class HeadlessView {
   // A frame after the first one, which starts from a cleared back buffer.
   const Canvas& Draw(const ViewState& s) {
     game_->canvas.Clear();
-    DrawFrame({game_->grid, game_->atlas, s, 0, kPointerAfterLook}, game_->canvas);
+    DrawFrame({game_->grid, game_->atlas, s, 0, kLookCentre}, game_->canvas);
     return game_->canvas;
   }
 

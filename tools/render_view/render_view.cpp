@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
 
   // A frame after the first: it starts from a cleared back buffer.
   game->canvas.Clear();
-  DrawFrame({game->grid, game->atlas, viewer, game->counter.fps, kPointerAfterLook}, game->canvas);
+  DrawFrame({game->grid, game->atlas, viewer, game->counter.fps, kLookCentre}, game->canvas);
 
   if (!WriteCanvasPng(out, game->canvas)) {
     std::fprintf(stderr, "render_view: cannot write %s\n", out);

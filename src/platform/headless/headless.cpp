@@ -10,7 +10,8 @@ bool HeadlessPlatform::OpenDisplay(const DisplayRequest& request) {
   displayRequest = request;
   displayOpened = displayAvailable;
   // A full-screen display opens with the pointer in its middle.
-  if (displayOpened && request.depth != 0) pending_.push_back({HeadlessEvent::Kind::PointerMove, 0, 160, 120});
+  if (displayOpened && request.depth != 0)
+    pending_.push_back({HeadlessEvent::Kind::PointerMove, 0, request.width / 2, request.height / 2});
   return displayOpened;
 }
 
