@@ -55,7 +55,7 @@ TEST_P(CompositorEdgeTest, QuestionBoxGoesWithTheKilledProgram) {
     ASSERT_EQ(CommandOf(box->pid), "zenity") << "the box's process";
   }
 
-  s.program.Signal(SIGKILL);
+  kill(s.program.pid(), SIGKILL);
   ASSERT_EQ(s.program.WaitForExit(), -1);
   EXPECT_TRUE(WaitUntil([&] { return !s.sway.WaitForView(wl::IsQuestionBox, 0); }, 1000))
       << "the question box outlived the program by a second";

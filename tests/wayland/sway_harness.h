@@ -603,49 +603,7 @@ class KeyboardPresence {
 };
 
 // The real program on the compositor; killed with everything it started when the test ends.
-class ProgramRun {
- public:
-  ProgramRun() = default;
-  ProgramRun(const ProgramRun&) = delete;
-  ProgramRun& operator=(const ProgramRun&) = delete;
-  ~ProgramRun() {
-    if (pid_ > 0 && !exitCode_) {
-      kill(-pid_, SIGKILL);  // its group: the question box runs in a child process
-      WaitExit(pid_, 2000);
-    }
-    std::remove(outPath_.c_str());
-  }
-
-  bool Start(const std::string& program, const std::vector<std::string>& env) {
-    outPath_ = "/tmp/vestigon_wl_" + std::to_string(getpid()) + "_" + std::to_string(++runs_) + ".out";
-    pid_ = x11::Spawn({program}, env, true, outPath_);
-    return pid_ > 0;
-  }
-
-  // Sends `sig` to the program alone, not to what it started.
-  void Signal(int sig) const {
-    if (pid_ > 0 && !exitCode_) kill(pid_, sig);
-  }
-  pid_t Pid() const { return pid_; }
-
-  std::optional<int> WaitForExit(int timeoutMs = kWaitMs) {
-    if (!exitCode_ && pid_ > 0) exitCode_ = WaitExit(pid_, timeoutMs);
-    return exitCode_;
-  }
-
-  std::string Output() const {
-    std::ifstream in(outPath_);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
- private:
-  static inline int runs_ = 0;
-  pid_t pid_ = -1;
-  std::optional<int> exitCode_;
-  std::string outPath_;
-};
+using ProgramRun = x11::ProgramRun;
 
 // Both question boxes (SDL's own on X, zenity's on Wayland) lay Yes, No and Cancel out in
 // three equal parts of their width, centred some 25 pixels above the bottom.

@@ -35,7 +35,7 @@ struct ProgramSession {
       env.push_back("SDL_VIDEODRIVER=wayland");
     }
     env.insert(env.end(), add.begin(), add.end());
-    ASSERT_TRUE(program.Start(VESTIGON_PROGRAM, sway.ClientEnvironment(env)));
+    ASSERT_TRUE(program.StartIn(sway.ClientEnvironment(env), VESTIGON_PROGRAM));
   }
 
   // Waits for the focused display, full screen or not.

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> env{std::string("LD_PRELOAD=") + VESTIGON_PRESENT_COUNTER, "VESTIGON_PRESENT_LOG=" + log,
                                "VESTIGON_MEASURE=" + std::to_string(kWarmup) + "," + std::to_string(seconds)};
   env.push_back(session == "xwayland" ? "DISPLAY=" + sway.XDisplay() : "SDL_VIDEODRIVER=wayland");
-  if (!program.Start(VESTIGON_PROGRAM, sway.ClientEnvironment(env))) return 1;
+  if (!program.StartIn(sway.ClientEnvironment(env), VESTIGON_PROGRAM)) return 1;
 
   const auto box = sway.WaitForSettledView(wl::IsQuestionBox);
   if (!box) {

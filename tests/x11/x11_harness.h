@@ -418,10 +418,15 @@ class ProgramRun {
   // it starts with descriptors 0, 1 and 2 closed, and there is no output to read.
   bool Start(const std::string& program, const std::string& display, const std::vector<std::string>& env = {},
              bool streamsClosed = false) {
-    outPath_ = "/tmp/vestigon_x11_" + std::to_string(getpid()) + "_" + std::to_string(++runs_) + ".out";
     std::vector<std::string> add = env;
     if (!display.empty()) add.push_back("DISPLAY=" + display);
-    pid_ = Spawn({program}, Environment({"DISPLAY", "WAYLAND_DISPLAY"}, add), true, outPath_, streamsClosed);
+    return StartIn(Environment({"DISPLAY", "WAYLAND_DISPLAY"}, add), program, streamsClosed);
+  }
+
+  // Runs it with exactly the environment `environment` (NAME=value entries).
+  bool StartIn(const std::vector<std::string>& environment, const std::string& program, bool streamsClosed = false) {
+    outPath_ = "/tmp/vestigon_run_" + std::to_string(getpid()) + "_" + std::to_string(++runs_) + ".out";
+    pid_ = Spawn({program}, environment, true, outPath_, streamsClosed);
     return pid_ > 0;
   }
 
