@@ -59,41 +59,8 @@ inline Shot TakeShot(const Sway& sway, const Placement& p) {
   return shot;
 }
 
-// Polls the screen until it shows one of `candidates` exactly, block for block; its index, or
-// nothing after `timeoutMs`. `last` keeps the last shot.
-inline std::optional<size_t> WaitForFrame(const Sway& sway, const Placement& p, HeadlessView& view,
-                                          const std::vector<ViewState>& candidates, Shot& last,
-                                          int timeoutMs = kWaitMs) {
-  std::optional<size_t> hit;
-  WaitUntil(
-      [&] {
-        last = TakeShot(sway, p);
-        if (!last.ok || last.uneven != 0) return false;
-        for (size_t i = 0; i < candidates.size() && !hit; ++i) {
-          if (x11::Differences(*last.frame, view.Draw(candidates[i])) == 0) hit = i;
-        }
-        return hit.has_value();
-      },
-      timeoutMs);
-  return hit;
-}
-
-// Waits until two shots `gapMs` apart show the same compared pixels; that shot, or one with ok false.
-inline Shot WaitForStillFrame(const Sway& sway, const Placement& p, int gapMs = 80, int timeoutMs = kWaitMs) {
-  Shot previous = TakeShot(sway, p);
-  Shot still;
-  WaitUntil(
-      [&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
-        Shot next = TakeShot(sway, p);
-        const bool same = previous.ok && next.ok && x11::Differences(*previous.frame, *next.frame) == 0;
-        previous = std::move(next);
-        if (same) still = std::move(previous);
-        return same;
-      },
-      timeoutMs);
-  return still;
-}
+using x11::WaitForFrame;
+using x11::WaitForStillFrame;
 
 // The unwalked state a shot shows: the heading from its status line, the horizon found by
 // trying every one the mouse look allows. Nothing when no such state draws the same picture.

@@ -164,9 +164,10 @@ class HeadlessView {
 
 // Polls the screen until it shows a frame equal, block for block, to one of `candidates`;
 // the index of that candidate, or nothing after `timeoutMs`. `last` keeps the last shot.
-inline std::optional<size_t> WaitForFrame(const XServer& x, const Placement& p, HeadlessView& view,
-                                          const std::vector<ViewState>& candidates, Shot& last,
-                                          int timeoutMs = kWaitMs) {
+// Any screen that TakeShot(screen, placement) reads: an X server here, a compositor elsewhere.
+template <class Screen, class Where>
+std::optional<size_t> WaitForFrame(const Screen& x, const Where& p, HeadlessView& view,
+                                   const std::vector<ViewState>& candidates, Shot& last, int timeoutMs = kWaitMs) {
   std::optional<size_t> hit;
   WaitUntil(
       [&] {
@@ -182,7 +183,8 @@ inline std::optional<size_t> WaitForFrame(const XServer& x, const Placement& p, 
 }
 
 // Waits until two shots `gapMs` apart show the same compared pixels; that shot, or one with ok false.
-inline Shot WaitForStillFrame(const XServer& x, const Placement& p, int gapMs = 80, int timeoutMs = kWaitMs) {
+template <class Screen, class Where>
+Shot WaitForStillFrame(const Screen& x, const Where& p, int gapMs = 80, int timeoutMs = kWaitMs) {
   Shot previous = TakeShot(x, p);
   Shot still;
   WaitUntil(
