@@ -156,6 +156,28 @@ TEST(RealWindow, EscapeHeldSinceBeforeTheFocusCameIsNoPress) {
   EXPECT_EQ(s.program.WaitForExit(), 0);
 }
 
+// A key pressed after the focus came but before the program got round to the focus is a
+// press, even while it is still down when the program does: the program is stopped over the
+// focus change and the press, so both wait for it together.
+TEST(RealWindow, EscapePressedJustAfterTheFocusCameIsAPress) {
+  Session s;
+  ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480));
+  TopWindow display;
+  ASSERT_NO_FATAL_FAILURE(s.OpenDisplay(Reply::No, display));
+  const Window elsewhere = s.x.CreateFocusWindow();
+  ASSERT_TRUE(s.x.MoveFocus(elsewhere));
+  // Long enough for SDL's late report of the loss, so that the return is a focus change of its own.
+  EXPECT_FALSE(s.program.WaitForExit(500).has_value()) << "ended on losing the focus";
+  ASSERT_EQ(kill(s.program.pid(), SIGSTOP), 0);
+  const bool focused = s.x.MoveFocus(display.id);
+  const bool down = focused && s.x.KeyDown("Escape");
+  ASSERT_EQ(kill(s.program.pid(), SIGCONT), 0);
+  ASSERT_TRUE(focused);
+  ASSERT_TRUE(down);
+  EXPECT_EQ(s.program.WaitForExit(), 0) << "the press was taken for a key held since before the focus";
+  ASSERT_TRUE(s.x.KeyUp("Escape"));
+}
+
 TEST(RealWindow, OtherKeysDoNotEndTheLoop) {
   Session s;
   ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480));

@@ -31,6 +31,10 @@ struct SdlState {
   std::array<bool, kKeyCodeCount> held{};
   std::array<bool, kKeyCodeCount> hit{};
   std::array<bool, kKeyCodeCount> downBeforeFocus{};  // down on the keyboard when the focus came
+#if defined(VESTIGON_HAVE_X11)
+  X11FocusKeymap focusKeymap;
+  bool focusKeymapTaken = false;  // the server's snapshot at the focus, not yet matched by SDL's report
+#endif
   bool closeRequested = false;
   int32_t pointerX = 0;
   int32_t pointerY = 0;
@@ -200,7 +204,10 @@ SdlPlatform::SdlPlatform() : s_(std::make_unique<SdlState>()) {
   const char* driver = SDL_GetCurrentVideoDriver();
   s_->onX11 = driver && SDL_strcmp(driver, "x11") == 0;
 #if defined(VESTIGON_HAVE_X11)
-  if (s_->onX11) X11EndOnLostDisplay();  // after SDL's video driver has set its own
+  if (s_->onX11) {
+    X11EndOnLostDisplay();  // after SDL's video driver has set its own
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for the keyboard at the moment of the focus
+  }
 #endif
   s_->started = true;
 }
@@ -392,7 +399,16 @@ void SdlPlatform::Handle(const SDL_Event& event) {
           // Held keys are forgotten, presses are not: SDL reports the focus some 200 ms
           // late, and a key pressed in that time (window id 0) is a real press.
           ReleaseKeys();
-          if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) KeysDownNow(s_->window, s_->downBeforeFocus);
+          if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            // The keyboard as the focus came where the server said; read now, a key pressed
+            // since the focus (and still down) would pass for one held since before it.
+#if defined(VESTIGON_HAVE_X11)
+            if (!s_->focusKeymapTaken) KeysDownNow(s_->window, s_->downBeforeFocus);
+            s_->focusKeymapTaken = false;
+#else
+            KeysDownNow(s_->window, s_->downBeforeFocus);
+#endif
+          }
           // Relative mode takes the pointer away from the desktop: only while the display has the focus.
           if (s_->ownPointer) {
             s_->relative = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
@@ -421,6 +437,12 @@ void SdlPlatform::Handle(const SDL_Event& event) {
       }
       break;
     }
+#if defined(VESTIGON_HAVE_X11)
+    case SDL_SYSWMEVENT:
+      // Taken at once: key releases reported before SDL's late focus report clear it key by key.
+      if (s_->focusKeymap.Take(*event.syswm.msg, s_->downBeforeFocus)) s_->focusKeymapTaken = true;
+      break;
+#endif
     case SDL_MOUSEMOTION:  // x and y already in 320 x 240 display coordinates; xrel and yrel in window pixels
       if (!s_->ownPointer) {
         s_->pointerX = event.motion.x;

@@ -4,6 +4,18 @@
 
 #include <SDL_syswm.h>
 
+namespace {
+
+// `keymap` is the server's bit vector of keycodes, as XQueryKeymap and KeymapNotify give it.
+void DownIn(Display* display, const char* keymap, std::array<bool, kKeyCodeCount>& down) {
+  for (const KeyRow& row : kKeyTable) {
+    const KeyCode code = XKeysymToKeycode(display, row.keysym);
+    down[static_cast<size_t>(row.game)] = code != 0 && (keymap[code / 8] & (1 << (code % 8))) != 0;
+  }
+}
+
+}  // namespace
+
 void X11KeysDown(SDL_Window* window, std::array<bool, kKeyCodeCount>& down) {
   down.fill(false);
   SDL_SysWMinfo info;
@@ -11,8 +23,17 @@ void X11KeysDown(SDL_Window* window, std::array<bool, kKeyCodeCount>& down) {
   if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   char keymap[32];
   XQueryKeymap(info.info.x11.display, keymap);
-  for (const KeyRow& row : kKeyTable) {
-    const KeyCode code = XKeysymToKeycode(info.info.x11.display, row.keysym);
-    down[static_cast<size_t>(row.game)] = code != 0 && (keymap[code / 8] & (1 << (code % 8))) != 0;
-  }
+  DownIn(info.info.x11.display, keymap, down);
+}
+
+bool X11FocusKeymap::Take(const SDL_SysWMmsg& msg, std::array<bool, kKeyCodeCount>& down) {
+  if (msg.subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& event = msg.msg.x11.event;
+  // The snapshot comes right after the FocusIn (or an EnterNotify, whose is not wanted).
+  const bool snapshot = afterFocusIn_ && event.type == KeymapNotify;
+  afterFocusIn_ = event.type == FocusIn;
+  if (!snapshot) return false;
+  down.fill(false);
+  DownIn(event.xkeymap.display, event.xkeymap.key_vector, down);
+  return true;
 }
