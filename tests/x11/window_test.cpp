@@ -137,15 +137,19 @@ TEST(RealWindow, EscapeACloseRequestOrAnInterruptEndTheLoopWithZero) {
   }
 }
 
+// A window answered No, then the focus moved to another window.
+void OpenWithTheFocusElsewhere(Session& s, TopWindow& display) {
+  ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480));
+  ASSERT_NO_FATAL_FAILURE(s.OpenDisplay(Reply::No, display));
+  ASSERT_TRUE(s.x.MoveFocus(s.x.CreateFocusWindow()));
+}
+
 // A key already down when the display gets the focus is no press: only a new press after
 // its release is. The window system repeats a held key, which must not count either.
 TEST(RealWindow, EscapeHeldSinceBeforeTheFocusCameIsNoPress) {
   Session s;
-  ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480));
   TopWindow display;
-  ASSERT_NO_FATAL_FAILURE(s.OpenDisplay(Reply::No, display));
-  const Window elsewhere = s.x.CreateFocusWindow();
-  ASSERT_TRUE(s.x.MoveFocus(elsewhere));
+  ASSERT_NO_FATAL_FAILURE(OpenWithTheFocusElsewhere(s, display));
   ASSERT_TRUE(s.x.KeyDown("Escape"));
   ASSERT_TRUE(s.x.MoveFocus(display.id));
   // Long enough for SDL's late focus report and for the key to repeat many times.
@@ -161,11 +165,8 @@ TEST(RealWindow, EscapeHeldSinceBeforeTheFocusCameIsNoPress) {
 // focus change and the press, so both wait for it together.
 TEST(RealWindow, EscapePressedJustAfterTheFocusCameIsAPress) {
   Session s;
-  ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480));
   TopWindow display;
-  ASSERT_NO_FATAL_FAILURE(s.OpenDisplay(Reply::No, display));
-  const Window elsewhere = s.x.CreateFocusWindow();
-  ASSERT_TRUE(s.x.MoveFocus(elsewhere));
+  ASSERT_NO_FATAL_FAILURE(OpenWithTheFocusElsewhere(s, display));
   // Long enough for SDL's late report of the loss, so that the return is a focus change of its own.
   EXPECT_FALSE(s.program.WaitForExit(500).has_value()) << "ended on losing the focus";
   ASSERT_EQ(kill(s.program.pid(), SIGSTOP), 0);
