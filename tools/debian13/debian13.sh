@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# debian13.sh -- the whole test suite on a fresh Debian 13 root, then the real-display tiers
+# again on sdl2-compat over SDL 3 with the same binaries. Run as root through `./dev debian13`.
+#
+# The root is made with debootstrap from the Debian archive in this machine's apt sources and
+# cached as a base (packages installed, nothing built or run in it); each run works on a copy
+# in a private mount and process namespace, so its mounts and anything the tests leave
+# running go with it, and the copy is removed afterwards, also on failure.
+set -euo pipefail
+
+src=$(cd "$(dirname "$0")/../.." && pwd)
+cache=${VESTIGON_ROOT_CACHE:-/var/cache/vestigon}
+base=$cache/debian13-base
+release=trixie
+chroot_env=(env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+  LANG=C.UTF-8 TERM=dumb DEBIAN_FRONTEND=noninteractive ${CI:+CI=$CI})
+
+say() { echo "debian13: $*"; }
+
+# The archive this machine's apt sources take Debian from (one-line or deb822 form).
+archive() {
+  local codename uri
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  uri=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null |
+    sed 's/\[[^]]*\]//' | awk -v c="$codename" '
+      /^URIs:/ { u = $2 }
+      /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == c && u != "") { print u; exit } }
+      /^[[:space:]]*$/ { u = "" }
+      $1 == "deb" && $3 == c { print $2; exit }')
+  echo "${uri:-http://deb.debian.org/debian}"
+}
+
+# Mounts what the tests need inside root $1: its own /proc for the new process namespace,
+# the machine's /sys, /dev and /dev/pts, and a /dev/shm of its own that every user can write
+# (the compositor runs as nobody and allocates its buffers there).
+mount_system() {
+  mount -t proc proc "$1/proc"
+  mount --bind /sys "$1/sys"
+  mount --bind /dev "$1/dev"
+  mount --bind /dev/pts "$1/dev/pts"
+  mount -t tmpfs -o mode=1777,nosuid,nodev shm "$1/dev/shm"
+  cp -L /etc/resolv.conf "$1/etc/resolv.conf"
+}
+
+unmount_system() {
+  local m
+  for m in dev/shm dev/pts dev sys proc; do umount "$1/$m" 2>/dev/null || true; done
+}
+
+in_root() {
+  local root=$1
+  shift
+  chroot "$root" "${chroot_env[@]}" bash -c "$*"
+}
+
+make_base() {
+  local new=$base.new mirror
+  mirror=$(archive)
+  say "making the base root from $mirror"
+  rm -rf --one-file-system "$new"
+  mkdir -p "$cache"
+  debootstrap --variant=minbase --include=ca-certificates "$release" "$new" "$mirror" >"$cache/debootstrap.log" 2>&1 ||
+    { tail -20 "$cache/debootstrap.log"; say "debootstrap failed"; return 1; }
+  printf 'Types: deb\nURIs: %s\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+    "$mirror" "$release" "$release" >"$new/etc/apt/sources.list.d/debian.sources"
+  rm -f "$new/etc/apt/sources.list"
+  # The machine's own apt settings (an archive snapshot's Valid-Until, proxies) hold here too.
+  local conf
+  for conf in /etc/apt/apt.conf /etc/apt/apt.conf.d/*; do
+    [ -f "$conf" ] && grep -q '^[[:space:]]*Acquire' "$conf" && cp "$conf" "$new/etc/apt/apt.conf.d/"
+  done
+  cp "$src/dev" "$new/tmp/dev"
+  mount_system "$new"
+  local ok=0
+  in_root "$new" 'apt-get update -q && apt-get install -y -q $(/tmp/dev packages) && apt-get clean' \
+    >"$cache/base-install.log" 2>&1 || ok=$?
+  unmount_system "$new"
+  rm -f "$new/tmp/dev"
+  [ $ok -eq 0 ] || { tail -30 "$cache/base-install.log"; say "installing the packages failed"; return 1; }
+  mv "$new" "$base"
+}
+
+# Inside the private namespaces: a copy of the base, the clone in it, the suite, the shim.
+inside() {
+  local work=$1 root=$1/root
+  [ -d "$base" ] || make_base
+  mkdir -p "$root" "$work/upper" "$work/scratch"
+  # A copy-on-write view of the base where the kernel offers one, a plain copy elsewhere.
+  if ! mount -t overlay overlay -o "lowerdir=$base,upperdir=$work/upper,workdir=$work/scratch" "$root" 2>/dev/null; then
+    cp -a "$base/." "$root/"
+  fi
+  mkdir -p "$root/src/vestigon"
+  (cd "$src" && git ls-files -z --cached --others --exclude-standard |
+    tar --null --ignore-failed-read -T - -cf - 2>/dev/null) | tar -xf - -C "$root/src/vestigon"
+  mount_system "$root"
+
+  say "the whole suite with $(in_root "$root" "dpkg-query -W -f='\${Version}' libsdl2-2.0-0" || echo '?') of SDL"
+  in_root "$root" 'apt-get update -q >/dev/null && cd /src/vestigon && ./dev test'
+
+  # A package built on Debian 12 (by the suite on this machine) installs and runs here.
+  local old
+  old=$(ls "$src"/build/ci/tests/package/work/vestigon_*.deb 2>/dev/null | head -1 || true)
+  if [ -n "$old" ]; then
+    say "the Debian 12 package $(basename "$old") on Debian 13"
+    local pw=$root/src/vestigon/build/ci/tests/package/work
+    rm -rf "$pw"/vestigon_*.deb "$pw/root"
+    cp "$old" "$pw/"
+    dpkg-deb -x "$old" "$pw/root"
+    in_root "$root" 'cd /src/vestigon && ctest --preset ci --fixture-exclude-setup package -R "package\.apt|Unpacked"'
+  else
+    say "no Debian 12 package in build/ci to try (run ./dev test first)"
+  fi
+
+  say "the real-display tiers again on sdl2-compat over SDL 3"
+  in_root "$root" 'apt-get install -y -q libsdl2-compat-shim >/dev/null'
+  say "now $(in_root "$root" "dpkg-query -W -f='\${Package} \${Version}' libsdl2-compat-shim; echo; dpkg-query -W -f='libsdl3-0 \${Version}' libsdl3-0")"
+  in_root "$root" 'cd /src/vestigon && ctest --preset ci -L "^(x11|mode|wayland)$" -LE "^package$"'
+}
+
+case "${1:-}" in
+  --inside)
+    trap 'unmount_system "$2/root"; umount "$2/root" 2>/dev/null || true' EXIT
+    inside "$2"
+    ;;
+  *)
+    [ "$(id -u)" -eq 0 ] || { echo "debian13: needs root (debootstrap, chroot, mounts)" >&2; exit 1; }
+    mkdir -p /var/tmp
+    work=$(mktemp -d /var/tmp/vestigon-debian13.XXXXXX)
+    trap 'rm -rf --one-file-system "$work"' EXIT
+    start=$(date +%s)
+    rc=0
+    unshare --mount --pid --fork --propagation private "$0" --inside "$work" || rc=$?
+    say "done in $(($(date +%s) - start)) s, exit $rc"
+    exit $rc
+    ;;
+esac
