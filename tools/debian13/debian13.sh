@@ -64,11 +64,12 @@ make_base() {
   printf 'Types: deb\nURIs: %s\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
     "$mirror" "$release" "$release" >"$new/etc/apt/sources.list.d/debian.sources"
   rm -f "$new/etc/apt/sources.list"
-  # The machine's own apt settings (an archive snapshot's Valid-Until, proxies) hold here too.
-  local conf
-  for conf in /etc/apt/apt.conf /etc/apt/apt.conf.d/*; do
-    [ -f "$conf" ] && grep -q '^[[:space:]]*Acquire' "$conf" && cp "$conf" "$new/etc/apt/apt.conf.d/"
-  done
+  # The machine's own settings for reaching the archive (a snapshot's Valid-Until, proxies)
+  # hold here too; no questions about configuration files.
+  {
+    apt-config dump | grep -E '^Acquire::(Check-Valid-Until|Check-Date|https?::Proxy|Retries) ' || true
+    echo 'Dpkg::Options { "--force-confdef"; "--force-confold"; };'
+  } >"$new/etc/apt/apt.conf.d/99vestigon-host"
   cp "$src/dev" "$new/tmp/dev"
   mount_system "$new"
   local ok=0
@@ -119,8 +120,9 @@ inside() {
 
 case "${1:-}" in
   --inside)
-    trap 'unmount_system "$2/root"; umount "$2/root" 2>/dev/null || true' EXIT
-    inside "$2"
+    work=$2
+    trap 'unmount_system "$work/root"; umount "$work/root" 2>/dev/null || true' EXIT
+    inside "$work"
     ;;
   *)
     [ "$(id -u)" -eq 0 ] || { echo "debian13: needs root (debootstrap, chroot, mounts)" >&2; exit 1; }
