@@ -27,6 +27,7 @@ struct SdlState {
   KeyboardState keyboard;
   X11FocusKeymap focusKeymap;
   PointerState pointer;
+  bool relativeRefusedSaid = false;
   bool closeRequested = false;
   WaylandLostDisplay lostWayland;
   DeadlineTicker ticker;
@@ -98,8 +99,14 @@ void SdlPlatform::FocusChanged(bool gained) {
   }
   if (!s_->pointer.Own()) return;
   // Relative mode takes the pointer away from the desktop: only while the display has the focus.
+  // Where it is refused (no relative-pointer protocol, some virtual machines and remote viewers)
+  // our pointer still adds up the motion, but the system's moves freely and stops at the edges.
   s_->pointer.Follow(gained);
-  SDL_SetRelativeMouseMode(gained ? SDL_TRUE : SDL_FALSE);
+  if (SDL_SetRelativeMouseMode(gained ? SDL_TRUE : SDL_FALSE) != 0 && gained && !s_->relativeRefusedSaid) {
+    s_->relativeRefusedSaid = true;
+    std::fprintf(stderr, "vestigon: the pointer cannot be held (%s); mouse look stops at the screen's edge\n",
+                 SDL_GetError());
+  }
 }
 
 void SdlPlatform::Handle(const SDL_Event& event) {
