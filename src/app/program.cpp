@@ -22,7 +22,8 @@ std::unique_ptr<Game> StartUp(Platform& platform, Random& random, int& exitCode)
   auto game = std::make_unique<Game>();
 
   // The embedded images are a constant table built into the program: nothing to register.
-  RestoreLevelTable(game->levelTable);    // the level table's read position
+  // The level table's read position; BuildGrid resets it again. Kept exactly: the golden frames pin it.
+  RestoreLevelTable(game->levelTable);
   platform.shell.SetTitle(kTitle);        // caption of the question and of the window
   const int32_t answer = platform.shell.Ask(kQuestion);
   if (answer == Answer::Cancel) return nullptr;  // no display is ever shown

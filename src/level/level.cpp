@@ -46,8 +46,11 @@ int32_t ReadLevelItem(LevelTable& table) {
 
 Grid BuildGrid(LevelTable& table, Random& random) {
   Grid grid;
+  // The second reset of the read position at start-up (StartUp makes the first). Kept exactly:
+  // the golden frames pin the level this builds.
   RestoreLevelTable(table);
-  // Float counters compared with the sizes as floats, as the level was always loaded.
+  // Float counters compared with the sizes as floats. Kept exactly: the golden frames pin the
+  // level this builds.
   for (float x = 0.0f; x < static_cast<float>(grid.width); x += 1.0f) {
     for (float y = 0.0f; y < static_cast<float>(grid.height); y += 1.0f) {
       TWall& cell = grid.cells[static_cast<size_t>(static_cast<int32_t>(x) * grid.height +

@@ -7,6 +7,8 @@
 
 class Random;
 
+// The height and the colour are never drawn. Kept on purpose, with the colours' random draws in
+// the level build: leave them be.
 struct TWall {
   int32_t height = 0;  // declared per cell, never set or read
   int32_t tile = 0;    // 0 open, 1..3 wall texture

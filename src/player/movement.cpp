@@ -4,6 +4,8 @@
 
 namespace {
 
+// Forward walks along yaw - 30 and back along yaw - 45: not opposite headings, and neither the
+// view's centre. Kept exactly: the golden frames pin it.
 constexpr long double kForwardOffset = 30.0L;
 constexpr long double kBackOffset = 45.0L;
 constexpr long double kStrafeOffset = 135.0L;
@@ -11,7 +13,7 @@ constexpr double kWalkDivisor = 24.0;
 constexpr double kStrafeDivisor = 48.0;
 
 // The angle difference is formed from the 32-bit yaw at extended precision and
-// only then handed on as a double.
+// only then handed on as a double. Kept exactly: the golden frames pin it.
 double Heading(float yaw, long double offset) {
   return static_cast<double>(static_cast<long double>(yaw) - offset);
 }

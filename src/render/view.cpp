@@ -30,12 +30,14 @@ int32_t TextureColumn(float rayX, float rayY) {
   // edges: keep their columns inside the atlas.
   const double column = u * kColumnFactor;
   if (!(column >= 0.0)) return 0;
+  // Our own guard: u stays below 1, so the column is at most 62; were a u ever to round to 1.0,
+  // it would show column 63, which is built but never shown.
   return std::min(static_cast<int32_t>(column), 62);
 }
 
 StripHit MarchStrip(const TViewer& viewer, const Grid& grid, float column, double heightAngle) {
-  // The ray angle is formed at extended precision and handed on as a double;
-  // its cosine and sine are the same for every sample, so they are taken once.
+  // The ray angle is formed at extended precision and handed on as a double (kept exactly: the
+  // golden frames pin it); its cosine and sine are the same for every sample, so they are taken once.
   const long double angle = static_cast<long double>(viewer.yaw) -
                             static_cast<long double>(column) / static_cast<long double>(viewer.columnsPerDegree);
   const double dx = CosDegrees(static_cast<double>(angle));
@@ -71,7 +73,9 @@ StripHit MarchStrip(const TViewer& viewer, const Grid& grid, float column, doubl
 
 ViewStrips MarchView(const TViewer& viewer, const Grid& grid) {
   ViewStrips strips;
-  // Accumulated strip by strip, as a running sum: its rounding is part of the picture.
+  // The height angle starts half the columns per degree below the yaw and steps by columns per
+  // degree / 320, columns taken for degrees. Kept exactly: the golden frames pin it. Accumulated
+  // strip by strip, as a running sum: its rounding is part of the picture.
   double heightAngle = viewer.yaw - viewer.columnsPerDegree / 2.0;
   const double heightStep = viewer.columnsPerDegree / 320.0;
   float column = 0.0f;

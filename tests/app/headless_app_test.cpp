@@ -124,10 +124,13 @@ TEST_F(HeadlessGame, SlowFramesWaitOnlyForTheNextTick) {
   Start();
   const int32_t start = headless.Millis();
   headless.Spend(40);  // the frame took two and a half ticks
+  // The frame's first input query takes in the passed deadline at 32 (the one at 16 is skipped).
+  // One taken in before the wait is no new event to the wait, so it sleeps to the next deadline,
+  // as the desktop's does: at 48, not at once at 40. The next frame waits for 64, not 48 + 16.
   ASSERT_TRUE(Frame());
-  EXPECT_EQ(headless.Millis() - start, 40);  // ticks already passed: no sleep
+  EXPECT_EQ(headless.Millis() - start, 48);
   ASSERT_TRUE(Frame());
-  EXPECT_EQ(headless.Millis() - start, 48);  // then the next deadline, not 40 + 16
+  EXPECT_EQ(headless.Millis() - start, 64);
 }
 
 TEST_F(HeadlessGame, EveryFrameAfterTheFirstStartsFromAClearedBuffer) {

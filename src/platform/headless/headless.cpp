@@ -32,6 +32,11 @@ void HeadlessPlatform::ProcessEvents() {
     delivered0_ = true;
     Deliver(0);
   }
+  if (ticker_.TakeIn(static_cast<uint64_t>(now_))) {
+    const auto reached = static_cast<int32_t>(ticker_.LastDeadline());
+    for (int32_t tick = ticksElapsed + 1; tick <= reached; ++tick) Deliver(tick);
+    ticksElapsed = reached;
+  }
   while (!pending_.empty()) {
     const HeadlessEvent event = pending_.front();
     pending_.pop_front();
@@ -108,17 +113,19 @@ void HeadlessPlatform::WarpPointer(int32_t x, int32_t y) {
 
 void HeadlessPlatform::StartTimer(int32_t periodMs) {
   timerPeriod = periodMs;
-  timerStart_ = now_;
-  ticksConsumed_ = 0;
+  if (periodMs > 0) ticker_.Start(static_cast<uint64_t>(now_), static_cast<uint64_t>(periodMs));
+}
+
+bool HeadlessPlatform::WaitForEvent(uint64_t dueMs) {
+  now_ = static_cast<int32_t>(dueMs);
+  return false;
 }
 
 void HeadlessPlatform::WaitTick() {
-  const int32_t due = timerPeriod > 0 ? (now_ - timerStart_) / timerPeriod : 0;
-  // No tick since the previous wait: sleep until the next one.
-  if (due <= ticksConsumed_) now_ = timerStart_ + (ticksConsumed_ + 1) * timerPeriod;
-  const int32_t reached = timerPeriod > 0 ? (now_ - timerStart_) / timerPeriod : ticksConsumed_ + 1;
-  for (int32_t tick = ticksConsumed_ + 1; tick <= reached; ++tick) Deliver(tick);
-  ticksConsumed_ = reached;
-  ticksElapsed = reached;
-  ProcessEvents();
+  if (!ticker_.Running()) {  // no timer: each wait is a virtual tick, so scripts still play
+    Deliver(++ticksElapsed);
+    ProcessEvents();
+    return;
+  }
+  ticker_.Wait(*this);
 }

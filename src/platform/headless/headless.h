@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "platform/deadline_ticker.h"
 #include "platform/platform.h"
 
 // One window-system event of the script.
@@ -20,10 +21,11 @@ struct HeadlessEvent {
   int32_t y = 0;
 };
 
-// Frame k of the loop sees the events scheduled for tick k; tick 0 events are
-// pending before start-up. Events become state only when an input query or the
-// timer wait processes them, as on a real window system.
-class HeadlessPlatform : public Shell, public Input, public Clock {
+// The events scheduled for tick k become pending when deadline k is taken in: frame k of the
+// loop sees them, unless slow frames skipped deadlines. Tick 0 events are pending before
+// start-up. Events become state only when an input query or the timer wait processes them,
+// as on a real window system; the wait keeps the desktop's rule.
+class HeadlessPlatform : public Shell, public Input, public Clock, private DeadlineTicker::Events {
  public:
   HeadlessPlatform() = default;
 
@@ -58,7 +60,7 @@ class HeadlessPlatform : public Shell, public Input, public Clock {
   bool pointerHidden = false;
   int32_t presents = 0;
   int32_t timerPeriod = 0;
-  int32_t ticksElapsed = 0;  // ticks of the timer since it started
+  int32_t ticksElapsed = 0;  // the last deadline taken in, counted from the timer's start
   std::vector<Rgba> lastPresented;  // the back buffer as last presented
   std::vector<int32_t> warps;       // x, y pairs in order
 
@@ -86,8 +88,12 @@ class HeadlessPlatform : public Shell, public Input, public Clock {
   void Spend(int32_t ms) { now_ += ms; }
 
  private:
-  void Deliver(int32_t tick);  // scheduled events of a tick become pending
-  void ProcessEvents();        // pending events become state
+  void Deliver(int32_t tick);      // scheduled events of a tick become pending
+  void ProcessEvents() override;  // pending events become state
+
+  // The wait's clock: no event comes between ticks, so it sleeps to the deadline.
+  uint64_t NowMs() override { return static_cast<uint64_t>(now_); }
+  bool WaitForEvent(uint64_t dueMs) override;
 
   std::map<int32_t, std::vector<HeadlessEvent>> script_;
   std::deque<HeadlessEvent> pending_;
@@ -97,8 +103,7 @@ class HeadlessPlatform : public Shell, public Input, public Clock {
   int32_t pointerX_ = 0;
   int32_t pointerY_ = 0;
   int32_t now_ = 5000;  // an arbitrary non-zero start, like a real clock
-  int32_t timerStart_ = 0;
-  int32_t ticksConsumed_ = 0;
+  DeadlineTicker ticker_;
   bool delivered0_ = false;
   void CountPointerRead();  // releases movements due after this read
   int64_t pointerReads_ = 0;

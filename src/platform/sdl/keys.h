@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "platform/sdl/keyboard_state.h"
 
 // Keycodes, not scancodes: the game names a key by what it types (W is the key that
 // types W on any layout).
@@ -15,8 +16,6 @@ struct KeyRow {
   int32_t game;       // virtual-key code
   uint32_t keysym;    // X11 keysym, for reading the keyboard directly
 };
-
-inline constexpr int32_t kKeyCodeCount = 256;  // game codes are below this
 
 inline constexpr std::array<KeyRow, 45> kKeyTable = [] {
   std::array<KeyRow, 45> rows{};

@@ -4,19 +4,19 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/deadline_ticker.h"
 #include "platform/platform.h"
 
 struct SdlState;  // sdl_platform.cpp
 union SDL_Event;
 
-// Pointer positions and warps are in 320 x 240 display coordinates, also when the
-// display is scaled. Where the window system does not honour warps (Wayland, Xwayland)
-// the position is kept here from relative motion while the display has the focus, and
-// the system pointer is hidden then. SDL is shut down in the destructor on every exit
-// path, which restores the desktop's display mode; where no destructor runs (killed,
-// crashed), a guardian process restores it. Only the calling thread touches the
-// display: the tick is a deadline of its own, not a timer thread.
-class SdlPlatform : public Shell, public Input, public Clock {
+// Pointer positions and warps are in 320 x 240 display coordinates, also when the display is
+// scaled. Where the window system does not honour warps (Wayland, Xwayland) the position is kept
+// here from relative motion while the display has the focus, and the system pointer is hidden
+// then. SDL is shut down in the destructor on every exit path, which restores the desktop's
+// display mode; where no destructor runs (killed, crashed), a guardian process restores it. Only
+// the calling thread touches the display: the tick is a deadline of its own, not a timer thread.
+class SdlPlatform : public Shell, public Input, public Clock, private DeadlineTicker::Events {
  public:
   SdlPlatform();
   ~SdlPlatform() override;
@@ -48,14 +48,15 @@ class SdlPlatform : public Shell, public Input, public Clock {
   void WaitTick() override;
 
  private:
-  bool OpenWindow(const DisplayRequest& request);
-  bool OpenFullScreen(const DisplayRequest& request);
-  bool CreatePresenter();
-  void CloseDisplay();
-  void ProcessEvents();
+  // Every SDL event goes through Handle to the room it belongs to.
   void Handle(const SDL_Event& event);
-  void ReleaseKeys();  // on every focus change
+  void FocusChanged(bool gained);
   void WarpInWindow(int32_t x, int32_t y);  // display coordinates
+
+  // The tick's wait.
+  uint64_t NowMs() override;
+  bool WaitForEvent(uint64_t dueMs) override;
+  void ProcessEvents() override;
 
   std::unique_ptr<SdlState> s_;
 };

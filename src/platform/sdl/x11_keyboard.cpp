@@ -1,13 +1,14 @@
 // x11_keyboard.cpp -- the keyboard read through Xlib: SDL's own key state knows nothing of keys
 // pressed while another window had the focus.
-#include "platform/sdl/x11_keyboard.h"
-
 #include <SDL_syswm.h>
+
+#include "platform/sdl/keys.h"
+#include "platform/sdl/x11_support.h"
 
 namespace {
 
 // `keymap` is the server's bit vector of keycodes, as XQueryKeymap and KeymapNotify give it.
-void DownIn(Display* display, const char* keymap, std::array<bool, kKeyCodeCount>& down) {
+void DownIn(Display* display, const char* keymap, KeySet& down) {
   for (const KeyRow& row : kKeyTable) {
     const KeyCode code = XKeysymToKeycode(display, row.keysym);
     down[static_cast<size_t>(row.game)] = code != 0 && (keymap[code / 8] & (1 << (code % 8))) != 0;
@@ -16,7 +17,9 @@ void DownIn(Display* display, const char* keymap, std::array<bool, kKeyCodeCount
 
 }  // namespace
 
-void X11KeysDown(SDL_Window* window, std::array<bool, kKeyCodeCount>& down) {
+void X11WatchFocus() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
+
+void X11KeysDown(SDL_Window* window, KeySet& down) {
   down.fill(false);
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -26,7 +29,7 @@ void X11KeysDown(SDL_Window* window, std::array<bool, kKeyCodeCount>& down) {
   DownIn(info.info.x11.display, keymap, down);
 }
 
-bool X11FocusKeymap::Take(const SDL_SysWMmsg& msg, std::array<bool, kKeyCodeCount>& down) {
+bool X11FocusKeymap::Take(const SDL_SysWMmsg& msg, KeySet& down) {
   if (msg.subsystem != SDL_SYSWM_X11) return false;
   const XEvent& event = msg.msg.x11.event;
   // The snapshot comes right after the FocusIn (or an EnterNotify, whose is not wanted).

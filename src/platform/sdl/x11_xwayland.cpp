@@ -1,8 +1,8 @@
 // x11_xwayland.cpp -- whether the X server is Xwayland, asked through Xlib.
-#include "platform/sdl/x11_xwayland.h"
-
 #include <SDL.h>
 #include <SDL_syswm.h>
+
+#include "platform/sdl/x11_support.h"
 
 bool X11ServerIsXwayland(SDL_Window* window) {
   SDL_SysWMinfo info;

@@ -1,0 +1,42 @@
+// pointer_state.h -- the pointer position in display pixels: the window system's, or our own.
+#pragma once
+
+#include <cstdint>
+
+// Window pixels of relative motion to whole display pixels at a whole-number `scale`, rounded
+// down; the remainder (0 .. scale - 1) is carried in `rest`, so a move back undoes a move forth
+// exactly.
+int32_t WholeDisplayPixels(int32_t& rest, int32_t motion, int32_t scale);
+
+// Where the window system honours warps the position is the one it reports. Where it does not
+// (Wayland, Xwayland) the position is ours: relative motion added up while the display has
+// the focus, set by a warp, and the warp reported as a movement, before newer motion.
+class PointerState {
+ public:
+  void KeepOwn(bool own) { own_ = own; }
+  bool Own() const { return own_; }
+  // Our own position follows motion only while the display has the focus.
+  void Follow(bool follow) { follow_ = follow; }
+
+  // One motion report: the position in display pixels (the window system's), and the motion in
+  // window pixels at `scale` window pixels a display pixel.
+  void Moved(int32_t x, int32_t y, int32_t xrel, int32_t yrel, int32_t scale);
+  // Our own pointer: the warp becomes the position at the next TakeWarp.
+  void Warp(int32_t x, int32_t y);
+  // Called before each batch of new reports, as the window system reports a warp.
+  void TakeWarp();
+
+  int32_t X() const { return x_; }
+  int32_t Y() const { return y_; }
+
+ private:
+  bool own_ = false;
+  bool follow_ = false;
+  int32_t x_ = 0;
+  int32_t y_ = 0;
+  bool warpPending_ = false;
+  int32_t warpX_ = 0;
+  int32_t warpY_ = 0;
+  int32_t restX_ = 0;
+  int32_t restY_ = 0;
+};

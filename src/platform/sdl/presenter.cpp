@@ -1,0 +1,75 @@
+// presenter.cpp -- the canvas drawn through SDL's OpenGL renderer.
+#include "platform/sdl/presenter.h"
+
+#include <SDL.h>
+
+#include "canvas/canvas.h"
+
+namespace {
+
+class GlPresenter : public Presenter {
+ public:
+  ~GlPresenter() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+  }
+
+  bool Create(SDL_Window* window) {
+    renderer_ = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer_) return false;
+    // Whole-number scaling, centred, black bars.
+    if (SDL_RenderSetLogicalSize(renderer_, Canvas::kWidth, Canvas::kHeight) != 0 ||
+        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE) != 0) {
+      return false;
+    }
+    SDL_GL_SetSwapInterval(0);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    // The canvas keeps R, G, B, A in memory order.
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, Canvas::kWidth,
+                                 Canvas::kHeight);
+    if (!texture_) return false;
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    // Both buffers start black.
+    for (int i = 0; i < 2; ++i) {
+      SDL_RenderClear(renderer_);
+      SDL_RenderPresent(renderer_);
+    }
+    return true;
+  }
+
+  void Present(const Canvas& canvas) override {
+    SDL_UpdateTexture(texture_, nullptr, canvas.Pixels(), Canvas::kWidth * static_cast<int>(sizeof(Rgba)));
+    SDL_RenderClear(renderer_);  // the bars around a scaled picture
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+  // The renderer's own placement for its logical size, redone as the window changes size: the
+  // picture centred in the output at the renderer's scale (its viewport, as SDL reports it, is
+  // rounded to display pixels, and the bars need not be a whole number of them).
+  PixelMapping Mapping() const override {
+    float scale = 1.0f;
+    SDL_RenderGetScale(renderer_, &scale, nullptr);
+    const int32_t step = scale >= 1.0f ? static_cast<int32_t>(scale) : 1;
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {step, (w - Canvas::kWidth * step) / 2, (h - Canvas::kHeight * step) / 2};
+  }
+
+  // The renderer maps pointer reports to its logical size before they are queued.
+  void ToDisplay(int32_t&, int32_t&) const override {}
+
+ private:
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> MakeGlPresenter(SDL_Window* window) {
+  auto presenter = std::make_unique<GlPresenter>();
+  if (!presenter->Create(window)) return nullptr;
+  return presenter;
+}

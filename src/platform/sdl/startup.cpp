@@ -1,0 +1,60 @@
+// startup.cpp -- SDL brought up: hints, the one video driver the environment calls for, connect retries.
+#include "platform/sdl/startup.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/sdl/driver_choice.h"
+
+namespace {
+
+// One reverse-DNS id names the program to desktops: docks and task bars find the icon through
+// the window's class.
+constexpr const char* kAppId = VESTIGON_APP_ID;
+// A window system briefly refuses connections under many concurrent ones (EAGAIN): this many
+// more tries, this far apart, before giving up.
+constexpr int kConnectRetries = 4;
+constexpr Uint32 kConnectRetryMs = 50;
+
+const char* Variable(const char* name) { return SDL_getenv(name); }
+
+void SetHints() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
+  // Relative motion in window pixels: converted to display pixels by the pointer, in whole
+  // numbers (SDL's own scaling carries a fractional remainder, so a move back missed a pixel).
+  SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
+  // A class the user has set stays.
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
+}
+
+}  // namespace
+
+bool StartVideo() {
+  SetHints();
+  const DisplayEnvironment env{Variable("SDL_VIDEODRIVER"), Variable("DISPLAY"), Variable("WAYLAND_DISPLAY"),
+                               Variable("XDG_RUNTIME_DIR")};
+  const DriverChoice choice = ChooseDriver(env);
+  if (!choice.refusal.empty()) {
+    std::fprintf(stderr, "%s\n", choice.refusal.c_str());
+    return false;
+  }
+  if (!choice.driver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.driver.c_str());
+  bool up = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  for (int retry = 0; !up && retry < kConnectRetries; ++retry) {
+    SDL_Delay(kConnectRetryMs);
+    up = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  }
+  if (!up) std::fprintf(stderr, "%s\n", ConnectFailure(env, SDL_GetError()).c_str());
+  return up;
+}
+
+bool OnX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && SDL_strcmp(driver, "x11") == 0;
+}

@@ -1,0 +1,36 @@
+// x11_support.h -- what only X11 offers: the keyboard read from the server, a lost server, Xwayland.
+#pragma once
+
+#include "platform/sdl/keyboard_state.h"
+
+struct SDL_SysWMmsg;
+struct SDL_Window;
+
+// Where the program is built without X11 these do nothing and report nothing (x11_support_null.cpp).
+
+// From now on a broken X connection ends the process at once: "vestigon: lost the display :N",
+// exit 1. Call after SDL has set up its X11 video driver, which installs a handler of its own.
+void X11EndOnLostDisplay();
+
+// From now on SDL passes on the window system's events, for X11FocusKeymap.
+void X11WatchFocus();
+
+// Sets down[game code] for every key the backend knows that is down on the keyboard now; all
+// false when `window` is not on X11.
+void X11KeysDown(SDL_Window* window, KeySet& down);
+
+// True when `window` is on X11 and its server announces the XWAYLAND extension (newer Xwayland
+// servers do; older ones are known by their output names instead).
+bool X11ServerIsXwayland(SDL_Window* window);
+
+// The keys that were down at the very moment the window got the focus. The server follows
+// every FocusIn with a snapshot of the keyboard (KeymapNotify); SDL reports the focus later,
+// and a key read then may have been pressed since. Fed SDL's window-system events in order.
+class X11FocusKeymap {
+ public:
+  // True when `msg` was the snapshot after a FocusIn; then `down` holds it.
+  bool Take(const SDL_SysWMmsg& msg, KeySet& down);
+
+ private:
+  bool afterFocusIn_ = false;
+};

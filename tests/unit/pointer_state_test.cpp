@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/sdl/pointer_state.h"
+
+namespace {
+
+struct MotionCase {
+  const char* name;
+  int32_t scale;
+  std::vector<int32_t> motions;    // window pixels, one report each
+  std::vector<int32_t> positions;  // display pixels after each
+};
+
+TEST(WholeDisplayPixels, MotionBecomesWholeDisplayPixelsWithTheRestCarried) {
+  const MotionCase cases[] = {
+      {"scale 1 passes motion through", 1, {3, -5, 2}, {3, -2, 0}},
+      {"scale 2, single window pixels", 2, {1, 1, 1, -1, -1, -1}, {0, 1, 1, 1, 0, 0}},
+      {"scale 2, a negative move rounds down", 2, {-7, 7}, {-4, 0}},
+      {"scale 3, one pixel left is a whole display pixel left", 3, {-1, 1}, {-1, 0}},
+      {"scale 3, mixed", 3, {7, -2, -5}, {2, 1, 0}},
+      {"scale 3, many small moves", 3, {2, 2, 2, -4, -2}, {0, 1, 2, 0, 0}},
+  };
+  for (const MotionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t rest = 0;
+    int32_t position = 0;
+    int32_t total = 0;
+    for (size_t i = 0; i < c.motions.size(); ++i) {
+      position += WholeDisplayPixels(rest, c.motions[i], c.scale);
+      total += c.motions[i];
+      EXPECT_EQ(position, c.positions[i]) << "after report " << i;
+      EXPECT_EQ(position * c.scale + rest, total) << "nothing lost after report " << i;
+      EXPECT_GE(rest, 0);
+      EXPECT_LT(rest, c.scale);
+    }
+  }
+}
+
+TEST(WholeDisplayPixels, AMoveBackUndoesAMoveForthExactly) {
+  for (int32_t scale = 1; scale <= 3; ++scale) {
+    for (int32_t start = 0; start < scale; ++start) {
+      for (int32_t motion = -7; motion <= 7; ++motion) {
+        int32_t rest = start;
+        const int32_t forth = WholeDisplayPixels(rest, motion, scale);
+        const int32_t back = WholeDisplayPixels(rest, -motion, scale);
+        EXPECT_EQ(forth + back, 0) << "scale " << scale << ", rest " << start << ", motion " << motion;
+        EXPECT_EQ(rest, start) << "scale " << scale << ", rest " << start << ", motion " << motion;
+      }
+    }
+  }
+}
+
+TEST(PointerState, TheSystemsPointerIsTheReportedPosition) {
+  PointerState pointer;
+  pointer.Moved(10, 20, 5, 5, 2);
+  EXPECT_EQ(pointer.X(), 10);
+  EXPECT_EQ(pointer.Y(), 20);
+}
+
+TEST(PointerState, OurOwnAddsUpMotionOnlyWhileFollowing) {
+  PointerState pointer;
+  pointer.KeepOwn(true);
+  pointer.Moved(300, 200, 8, 8, 2);  // no focus yet
+  EXPECT_EQ(pointer.X(), 0);
+  pointer.Follow(true);
+  pointer.Moved(300, 200, 3, -3, 2);  // the reported position is not ours
+  EXPECT_EQ(pointer.X(), 1);
+  EXPECT_EQ(pointer.Y(), -2);
+  pointer.Follow(false);
+  pointer.Moved(300, 200, 40, 40, 2);
+  EXPECT_EQ(pointer.X(), 1);
+  EXPECT_EQ(pointer.Y(), -2);
+}
+
+TEST(PointerState, AWarpIsTheNextPositionAndMotionAfterItAddsToIt) {
+  PointerState pointer;
+  pointer.KeepOwn(true);
+  pointer.Follow(true);
+  pointer.Moved(0, 0, 3, 3, 2);  // one display pixel and half of the next
+  pointer.Warp(160, 120);
+  pointer.Moved(0, 0, 4, 2, 2);  // reported before the warp: the warp supersedes it
+  EXPECT_EQ(pointer.X(), 3);
+  pointer.TakeWarp();
+  EXPECT_EQ(pointer.X(), 160);
+  EXPECT_EQ(pointer.Y(), 120);
+  pointer.Moved(0, 0, 1, 1, 2);  // with the half pixel from before the warp: a whole one
+  EXPECT_EQ(pointer.X(), 161);
+  EXPECT_EQ(pointer.Y(), 121);
+  pointer.TakeWarp();  // taken once
+  EXPECT_EQ(pointer.X(), 161);
+}
+
+}  // namespace
