@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 #include "canvas/canvas.h"
 #include "canvas/font.h"
@@ -94,10 +95,12 @@ void Canvas::FillEllipse(float x, float y, float width, float height) {
       if ((vy[i] <= centre) == (vy[j] <= centre)) continue;
       crossings[count++] = vx[i] + (centre - vy[i]) * (vx[j] - vx[i]) / (vy[j] - vy[i]);
     }
-    std::sort(crossings.begin(), crossings.begin() + count);
-    for (int32_t k = 0; k + 1 < count; k += 2) {
-      const int32_t left = std::clamp(FirstCentreFrom(crossings[k]), 0, kWidth);
-      const int32_t right = std::clamp(FirstCentreFrom(crossings[k + 1]), 0, kWidth);
+    // Only the filled part is sorted and read.
+    const std::span<double> row(crossings.data(), static_cast<size_t>(count));
+    std::ranges::sort(row);
+    for (size_t k = 0; k + 1 < row.size(); k += 2) {
+      const int32_t left = std::clamp(FirstCentreFrom(row[k]), 0, kWidth);
+      const int32_t right = std::clamp(FirstCentreFrom(row[k + 1]), 0, kWidth);
       if (left < right) std::fill(pixels_.begin() + py * kWidth + left, pixels_.begin() + py * kWidth + right, ink);
     }
   }

@@ -54,7 +54,16 @@ case "$step" in
     [ -z "$out" ] || { echo "$out"; fail "desktop-file-validate has remarks"; }
     ;;
   metainfo)
-    appstreamcli validate --no-net --strict "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli"
+    meta=$root/usr/share/metainfo/$app_id.metainfo.xml
+    out=$(appstreamcli validate --no-net --strict "$meta" 2>&1) && { echo "$out"; exit 0; }
+    echo "$out"
+    # AppStream before 1.0 (Debian 12) does not know <developer>, which 1.0 asks for: there that one
+    # remark is let through, and only that one.
+    appstreamcli --version | grep -q 'version: 0\.' || fail "appstreamcli"
+    others=$(grep -E '^[EWI]: ' <<<"$out" | grep -Ev "^I: $app_id:[0-9]+: unknown-tag developer\$" || true)
+    [ -z "$others" ] && grep -q ' unknown-tag developer$' <<<"$out" || fail "appstreamcli"
+    appstreamcli validate --no-net "$meta" >/dev/null || fail "appstreamcli"
+    echo "accepted: $(appstreamcli --version) does not know <developer>"
     ;;
   manpage)
     page=$root/usr/share/man/man6/vestigon.6.gz
@@ -78,7 +87,16 @@ case "$step" in
     [ "$(field Package)" = vestigon ] || fail "Package: $(field Package)"
     [ "$(field Section)" = games ] || fail "Section: $(field Section)"
     [ "$(field Version)" = "$version" ] || fail "Version $(field Version), project $version"
-    for dep in libgl1 libegl1 libsdl2-2.0-0 libpng16-16 libc6; do
+    # SDL opens libGL and libEGL itself; every library the program is linked to must come from a
+    # dependency, named as this release names its package (libpng16-16 became libpng16-16t64).
+    multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+    deps=(libgl1 libegl1)
+    for soname in $(objdump -p "$root/usr/games/vestigon" | awk '$1 == "NEEDED" { print $2 }'); do
+      owner=$(dpkg-query -S "*/$multiarch/$soname" 2>/dev/null | grep -v '^diversion' | cut -d: -f1 | sort -u)
+      [ "$(wc -w <<<"$owner")" -eq 1 ] || fail "no one installed package has $soname: ${owner:-none}"
+      deps+=("$owner")
+    done
+    for dep in "${deps[@]}"; do
       field Depends | tr ',' '\n' | grep -q "^ *$dep\b" || fail "Depends lacks $dep: $(field Depends)"
     done
     [ "$(field Recommends)" = zenity ] || fail "Recommends: $(field Recommends)"
@@ -88,6 +106,9 @@ case "$step" in
     [ "$changelog_version" = "$version" ] || fail "changelog says $changelog_version, project $version"
     release=$(grep -o '<release version="[^"]*"' "$root/usr/share/metainfo/$app_id.metainfo.xml" | head -1 | cut -d'"' -f2)
     [ "$release" = "$version" ] || fail "metainfo's newest release is $release, project $version"
+    # One home page: the package's and the metainfo's.
+    grep -qF "<url type=\"homepage\">$(field Homepage)</url>" "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
+      fail "the package's home page ($(field Homepage)) is not the metainfo's"
 
     # One name everywhere: the menu entry starts the packaged program and matches its window.
     entry=$root/usr/share/applications/$app_id.desktop
