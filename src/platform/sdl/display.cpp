@@ -30,6 +30,7 @@ bool ShowInMode(SDL_Window* window, const DisplayRequest& request, const SDL_Dis
   if (SDL_SetWindowDisplayMode(window, &mode) != 0 || SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
     return false;
   }
+  X11MarkFullScreenWithoutWindowManager(window);
   SDL_ShowWindow(window);  // the mode changes here
   SDL_PumpEvents();
   // SDL reports success even when the mode did not change: check what we got.

@@ -28,6 +28,12 @@ void SetHints() {
   // Relative motion in window pixels: converted to display pixels by the pointer, in whole
   // numbers (SDL's own scaling carries a fractional remainder, so a move back missed a pixel).
   SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
+  // SDL 3 (under sdl2-compat) would turn our warps of the hidden pointer to the centre into a
+  // relative mode of its own, so the pointer never came back; SDL 2 ignores the name.
+  SDL_SetHint("SDL_MOUSE_EMULATE_WARP_WITH_RELATIVE", "0");
+  // sdl2-compat makes SDL 3 wait after each window operation until the window manager has
+  // carried it out; full screen then waited seconds where none runs. SDL 2 never waited.
+  SDL_SetHint("SDL_VIDEO_SYNC_WINDOW_OPERATIONS", "0");
   // A class the user has set stays.
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
   SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);

@@ -23,6 +23,11 @@ void X11KeysDown(SDL_Window* window, KeySet& down);
 // servers do; older ones are known by their output names instead).
 bool X11ServerIsXwayland(SDL_Window* window);
 
+// Where no window manager runs, states our full-screen `window` as full screen, as a window
+// manager would on the request: SDL 3 waits for that before it keeps the display mode it set,
+// and gives the mode back after some seconds without it. Call before showing the window.
+void X11MarkFullScreenWithoutWindowManager(SDL_Window* window);
+
 // The keys that were down at the very moment the window got the focus. The server follows
 // every FocusIn with a snapshot of the keyboard (KeymapNotify); SDL reports the focus later,
 // and a key read then may have been pressed since. Fed SDL's window-system events in order.

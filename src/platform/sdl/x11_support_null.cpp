@@ -9,4 +9,6 @@ void X11KeysDown(SDL_Window*, KeySet& down) { down.fill(false); }
 
 bool X11ServerIsXwayland(SDL_Window*) { return false; }
 
+void X11MarkFullScreenWithoutWindowManager(SDL_Window*) {}
+
 bool X11FocusKeymap::Take(const SDL_SysWMmsg&, KeySet&) { return false; }
