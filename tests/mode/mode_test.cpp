@@ -8,14 +8,14 @@
 #include <string>
 #include <utility>
 
-#include "x11/view_match.h"
+#include "harness/x_session.h"
+#include "support/screen_text.h"
 
 namespace {
 
-using x11::ProgramRun;
-using x11::TopWindow;
-using x11::ViewState;
-using x11::XServer;
+using harness::ViewState;
+using harness::XProgram;
+using harness::XServer;
 
 constexpr std::pair<int, int> kDesktop{1024, 768};
 constexpr std::pair<int, int> kOurs{320, 240};
@@ -66,7 +66,7 @@ bool SetMode(Display* display, std::pair<int, int> size) {
 }
 
 bool WaitForMode(const XServer& x, std::pair<int, int> mode, int timeoutMs) {
-  return x11::WaitUntil([&] { return ShownMode(x.Connection()) == mode; }, timeoutMs);
+  return harness::WaitUntil([&] { return ShownMode(x.Connection()) == mode; }, timeoutMs);
 }
 
 // A private Xorg of the test's own: its configuration from the build tree, its log there too.
@@ -80,32 +80,11 @@ bool StartDummyServer(XServer& x) {
 }
 
 // The program on a server, answered Yes, in the 320 x 240 mode with its display up and focused.
-struct ModeRun {
-  explicit ModeRun(const XServer& server) : x(server) {}
-  const XServer& x;
-  ProgramRun program;
-  TopWindow display;
-  x11::Placement place;
-};
-
-void StartInOurMode(ModeRun& r) {
-  // The previous run's display took the focus along when it went; keys go where the pointer is again.
-  XSetInputFocus(r.x.Connection(), PointerRoot, RevertToPointerRoot, CurrentTime);
-  XSync(r.x.Connection(), False);
-  ASSERT_TRUE(r.program.Start(VESTIGON_PROGRAM, r.x.Name(), {"ASAN_OPTIONS=detect_leaks=0:handle_segv=0"}));
-  const auto box = r.x.WaitForWindow(XServer::IsQuestionBox);
-  ASSERT_TRUE(box) << "no question box; output: " << r.program.Output();
-  ASSERT_TRUE(r.x.MovePointer(box->x + box->width / 2, box->y + box->height / 2));
-  ASSERT_TRUE(r.x.Key("Return"));
-  ASSERT_TRUE(WaitForMode(r.x, kOurs, x11::kWaitMs)) << "the mode never changed; output: " << r.program.Output();
-  const auto display = r.x.WaitForWindow(XServer::IsDisplay);
-  ASSERT_TRUE(display) << "no display window; output: " << r.program.Output();
-  r.display = *display;
-  r.place = x11::PlacementIn(r.display);
-  ASSERT_TRUE(r.x.WaitForFocus(r.display.id)) << "the display never got the input focus";
-  // The mouse look brings the pointer to the middle once the program has seen the focus.
-  const std::pair<int, int> centre{r.place.left + 160 * r.place.scale, r.place.top + 120 * r.place.scale};
-  ASSERT_TRUE(x11::WaitUntil([&] { return r.x.Pointer() == centre; })) << "the pointer never came to the centre";
+void StartInOurMode(XProgram& r) {
+  ASSERT_NO_FATAL_FAILURE(r.Ask(VESTIGON_PROGRAM, {"ASAN_OPTIONS=detect_leaks=0:handle_segv=0"}));
+  ASSERT_NO_FATAL_FAILURE(r.AnswerYesWithPointerAt(r.box.CentreX(), r.box.CentreY()));
+  ASSERT_TRUE(WaitForMode(r.x, kOurs, harness::kWaitMs)) << "the mode never changed; output: " << r.program.Output();
+  ASSERT_NO_FATAL_FAILURE(r.WaitForDisplay(false));
 }
 
 class DisplayMode : public testing::Test {
@@ -120,7 +99,7 @@ class DisplayMode : public testing::Test {
 };
 
 TEST_F(DisplayMode, YesSetsThe320x240ModeAndShowsTheFrameUnscaled) {
-  ModeRun s(x_);
+  XProgram s(x_);
   ASSERT_NO_FATAL_FAILURE(StartInOurMode(s));
   EXPECT_EQ(s.display.x, 0);
   EXPECT_EQ(s.display.y, 0);
@@ -130,13 +109,13 @@ TEST_F(DisplayMode, YesSetsThe320x240ModeAndShowsTheFrameUnscaled) {
 
   // The display opens with the pointer moved to its middle, and the first frame sees it there.
   const ViewState expected{1.5f, 18.5f, -160.0f, -80.0f};
-  x11::HeadlessView view;
+  harness::HeadlessView view;
   ASSERT_TRUE(view.Ready());
-  x11::Shot shot;
-  const auto match = x11::WaitForFrame(s.x, s.place, view, {expected}, shot);
+  harness::Shot shot;
+  const auto match = harness::WaitForFrame(s.x, s.place, view, {expected}, shot);
   ASSERT_TRUE(shot.ok) << "cannot read the screen";
-  EXPECT_TRUE(match) << x11::Differences(*shot.frame, view.Draw(expected)) << " pixels differ, first "
-                     << x11::FirstDifference(*shot.frame, view.Draw(expected)) << "; status line reads \""
+  EXPECT_TRUE(match) << harness::Differences(*shot.frame, view.Draw(expected)) << " pixels differ, first "
+                     << harness::FirstDifference(*shot.frame, view.Draw(expected)) << "; status line reads \""
                      << ReadLine(*shot.frame, 0) << "\"";
 
   ASSERT_TRUE(s.x.Key("Escape"));
@@ -147,7 +126,7 @@ TEST_F(DisplayMode, YesSetsThe320x240ModeAndShowsTheFrameUnscaled) {
 // Each ending in turn on one server: the caught ones put the mode back themselves, and for the
 // uncaught ones (SIGKILL, a crash) the guardian process does. It then ends too.
 TEST_F(DisplayMode, EveryEndingPutsTheDesktopsModeBackWithinASecond) {
-  ASSERT_TRUE(x11::BecomeSubreaper());  // the orphaned guardian comes here to be reaped
+  ASSERT_TRUE(harness::BecomeSubreaper());  // the orphaned guardian comes here to be reaped
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);  // the crash below writes no core file
   // (Sanitizer builds: the program leaves a crash to the kernel, see StartInOurMode.)
@@ -163,9 +142,9 @@ TEST_F(DisplayMode, EveryEndingPutsTheDesktopsModeBackWithinASecond) {
   int restored = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ModeRun s(x_);
+    XProgram s(x_);
     ASSERT_NO_FATAL_FAILURE(StartInOurMode(s));
-    const std::vector<pid_t> helpers = x11::ChildrenOf(s.program.pid());
+    const std::vector<pid_t> helpers = harness::ChildrenOf(s.program.pid());
     EXPECT_EQ(helpers.size(), 1u) << "one guardian while the mode is set";
 
     if (c.signal != 0) {
@@ -181,9 +160,9 @@ TEST_F(DisplayMode, EveryEndingPutsTheDesktopsModeBackWithinASecond) {
                       << ShownMode(s.x.Connection()).second;
     restored += back ? 1 : 0;
     // A guardian that kept the program's X connection open would keep its frozen window up.
-    EXPECT_TRUE(x11::WaitUntil([&] { return !s.x.Shown(XServer::IsDisplay); }, 1000))
+    EXPECT_TRUE(harness::WaitUntil([&] { return !s.x.Shown(XServer::IsDisplay); }, 1000))
         << "the program's display is still on screen";
-    for (const pid_t helper : helpers) EXPECT_TRUE(x11::WaitGone(helper, 2000)) << "the guardian outlived its work";
+    for (const pid_t helper : helpers) EXPECT_TRUE(harness::WaitGone(helper, 2000)) << "the guardian outlived its work";
   }
   std::printf("the desktop's mode came back after %d of 8 endings\n", restored);
 }
@@ -191,17 +170,17 @@ TEST_F(DisplayMode, EveryEndingPutsTheDesktopsModeBackWithinASecond) {
 // The guardian puts the desktop's mode back only over ours: a mode someone set after ours
 // (another program, the person) stays when the program is killed.
 TEST_F(DisplayMode, AModeSetByOthersAfterOursIsLeftAlone) {
-  ASSERT_TRUE(x11::BecomeSubreaper());
-  ModeRun s(x_);
+  ASSERT_TRUE(harness::BecomeSubreaper());
+  XProgram s(x_);
   ASSERT_NO_FATAL_FAILURE(StartInOurMode(s));
-  const std::vector<pid_t> helpers = x11::ChildrenOf(s.program.pid());
+  const std::vector<pid_t> helpers = harness::ChildrenOf(s.program.pid());
   ASSERT_EQ(helpers.size(), 1u) << "one guardian while the mode is set";
   ASSERT_EQ(kill(s.program.pid(), SIGSTOP), 0);  // no frame may react to the change
   ASSERT_TRUE(SetMode(s.x.Connection(), kSomeoneElses));
   ASSERT_TRUE(WaitForMode(s.x, kSomeoneElses, 1000));
   ASSERT_EQ(kill(s.program.pid(), SIGKILL), 0);
   EXPECT_EQ(s.program.WaitForExit(), -1);
-  EXPECT_TRUE(x11::WaitGone(helpers[0], 2000)) << "the guardian outlived its work";
+  EXPECT_TRUE(harness::WaitGone(helpers[0], 2000)) << "the guardian outlived its work";
   EXPECT_EQ(ShownMode(s.x.Connection()), kSomeoneElses);
   SetMode(s.x.Connection(), kDesktop);
 }

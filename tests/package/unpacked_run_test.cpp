@@ -4,30 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "x11/x11_harness.h"
+#include "harness/x_session.h"
 
 namespace {
 
-using x11::ProgramRun;
-using x11::Reply;
-using x11::TopWindow;
-using x11::XServer;
+using harness::Reply;
+using harness::ViewSession;
+using harness::XServer;
 
 constexpr const char* kAppId = VESTIGON_APP_ID;
 
-// The question box carries the caption but not the program's window class (SDL draws it itself).
-bool IsQuestion(const TopWindow& w) { return w.name == "Vestigon" && w.resClass.empty(); }
-
-// Starts the unpacked program and waits for its question box.
-void Launch(XServer& x, ProgramRun& program, TopWindow& box, const std::vector<std::string>& env = {}) {
-  ASSERT_TRUE(x.Start(640, 480)) << "Xvfb did not start";
-  // Sanitizer builds: the libraries SDL loads (Mesa, D-Bus, Xlib) keep allocations to the end.
-  std::vector<std::string> all = env;
-  all.push_back("ASAN_OPTIONS=detect_leaks=0");
-  ASSERT_TRUE(program.Start(VESTIGON_UNPACKED_PROGRAM, x.Name(), all));
-  const auto found = x.WaitForWindow(IsQuestion);
-  ASSERT_TRUE(found) << "no question box; output: " << program.Output();
-  box = *found;
+// The unpacked program asking its question on a screen of its own.
+void Launch(ViewSession& s, const std::vector<std::string>& env = {}) {
+  ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480, env, VESTIGON_UNPACKED_PROGRAM));
+  // SDL draws the question box itself and gives it no window class.
+  EXPECT_EQ(s.box.resClass, "");
 }
 
 // The window's _NET_WM_ICON: width, height, then ARGB pixels; empty when it has none.
@@ -48,14 +39,12 @@ std::vector<unsigned long> WindowIcon(const XServer& x, Window window) {
 }
 
 TEST(UnpackedPackage, QuestionHasTheCaptionAndCancelEndsWithZero) {
-  XServer x;
-  ProgramRun program;
-  TopWindow box;
-  ASSERT_NO_FATAL_FAILURE(Launch(x, program, box));
-  EXPECT_EQ(box.name, "Vestigon");
-  ASSERT_TRUE(x11::AnswerQuestion(x, box, Reply::Cancel));
-  EXPECT_EQ(program.WaitForExit(), 0);
-  EXPECT_EQ(program.Output(), "");
+  ViewSession s;
+  ASSERT_NO_FATAL_FAILURE(Launch(s));
+  EXPECT_EQ(s.box.name, "Vestigon");
+  ASSERT_TRUE(harness::AnswerQuestion(s.x, s.box, Reply::Cancel));
+  EXPECT_EQ(s.program.WaitForExit(), 0);
+  EXPECT_EQ(s.program.Output(), "");
 }
 
 // Answered No: the window's class is what task bars match to the desktop entry, unless the
@@ -72,16 +61,17 @@ TEST(UnpackedPackage, WindowHasTheApplicationClassAndIconAndEscapeEndsWithZero) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    XServer x;
-    ProgramRun program;
-    TopWindow box;
-    ASSERT_NO_FATAL_FAILURE(Launch(x, program, box, c.env));
-    ASSERT_TRUE(x11::AnswerQuestion(x, box, Reply::No));
-    const auto display = x.WaitForWindow([](const TopWindow& w) { return w.name == "Vestigon" && !w.resClass.empty(); });
-    ASSERT_TRUE(display) << "no display window; output: " << program.Output();
-    EXPECT_EQ(display->resClass, c.windowClass);
+    ViewSession s;
+    ASSERT_NO_FATAL_FAILURE(Launch(s, c.env));
+    // Keys count once the program has seen the focus, which shows as its mouse look pulling the
+    // pointer back to the middle.
+    ASSERT_NO_FATAL_FAILURE(s.Open(Reply::No, true, [](const harness::TopWindow& w) {
+      return w.name == "Vestigon" && !w.resClass.empty();
+    }));
+    const harness::TopWindow& display = s.display;
+    EXPECT_EQ(display.resClass, c.windowClass);
 
-    const std::vector<unsigned long> icon = WindowIcon(x, display->id);
+    const std::vector<unsigned long> icon = WindowIcon(s.x, display.id);
     ASSERT_GE(icon.size(), 2u) << "the window has no icon";
     const unsigned long width = icon[0], height = icon[1];
     EXPECT_EQ(width, 64u);
@@ -93,15 +83,9 @@ TEST(UnpackedPackage, WindowHasTheApplicationClassAndIconAndEscapeEndsWithZero) 
     EXPECT_EQ(alpha(0, 0), 0u) << "corner";
     EXPECT_EQ(alpha(width / 2, height / 2), 255u) << "middle";
 
-    ASSERT_TRUE(x.WaitForFocus(display->id)) << "the display never got the input focus";
-    // Keys count once the program has seen the focus, which shows as its mouse look
-    // pulling the pointer back to the middle.
-    const std::pair<int, int> centre{display->x + display->width / 2, display->y + display->height / 2};
-    ASSERT_TRUE(x.MovePointer(centre.first + 7, centre.second + 5));
-    ASSERT_TRUE(x11::WaitUntil([&] { return x.Pointer() == centre; })) << "the pointer never came to the middle";
-    ASSERT_TRUE(x.Key("Escape"));
-    EXPECT_EQ(program.WaitForExit(), 0);
-    EXPECT_EQ(program.Output(), "");
+    ASSERT_TRUE(s.x.Key("Escape"));
+    EXPECT_EQ(s.program.WaitForExit(), 0);
+    EXPECT_EQ(s.program.Output(), "");
   }
 }
 

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <string>
 
-#include "wayland/sway_session.h"
+#include "harness/sway.h"
 
 namespace {
 
-using wl::Session;
-using x11::WaitUntil;
+using harness::Session;
+using harness::WaitUntil;
 
 class CompositorEdgeTest : public ::testing::TestWithParam<Session> {};
 
@@ -34,7 +34,7 @@ std::string CommandOf(int pid) {
 
 // One line of ours and exit 1, however far the compositor got.
 TEST_P(CompositorEdgeTest, CompositorGoingAwayEndsTheProgramWithOneLineAndExitCode1) {
-  wl::ProgramSession s;
+  harness::ProgramSession s;
   ASSERT_NO_FATAL_FAILURE(s.Start(GetParam(), 1));
   ASSERT_NO_FATAL_FAILURE(s.Answer(false));
   const std::string name = GetParam() == Session::Xwayland ? s.sway.XDisplay() : s.sway.WaylandDisplay();
@@ -47,9 +47,9 @@ TEST_P(CompositorEdgeTest, CompositorGoingAwayEndsTheProgramWithOneLineAndExitCo
 // The box is shown by a process of its own (zenity on Wayland); killed with the program, it
 // must not stay on the desktop asking a question nobody waits for.
 TEST_P(CompositorEdgeTest, QuestionBoxGoesWithTheKilledProgram) {
-  wl::ProgramSession s;
+  harness::ProgramSession s;
   ASSERT_NO_FATAL_FAILURE(s.Start(GetParam(), 1));
-  const auto box = s.sway.WaitForView(wl::IsQuestionBox);
+  const auto box = s.sway.WaitForView(harness::IsQuestionBox);
   ASSERT_TRUE(box) << "no question box; output: " << s.program.Output();
   if (GetParam() == Session::Wayland) {
     ASSERT_EQ(CommandOf(box->pid), "zenity") << "the box's process";
@@ -57,7 +57,7 @@ TEST_P(CompositorEdgeTest, QuestionBoxGoesWithTheKilledProgram) {
 
   kill(s.program.pid(), SIGKILL);
   ASSERT_EQ(s.program.WaitForExit(), -1);
-  EXPECT_TRUE(WaitUntil([&] { return !s.sway.WaitForView(wl::IsQuestionBox, 0); }, 1000))
+  EXPECT_TRUE(WaitUntil([&] { return !s.sway.WaitForView(harness::IsQuestionBox, 0); }, 1000))
       << "the question box outlived the program by a second";
   if (GetParam() == Session::Wayland) {
     EXPECT_TRUE(WaitUntil([&] { return Ended(box->pid); }, 1000)) << "zenity outlived the program by a second";
@@ -65,11 +65,11 @@ TEST_P(CompositorEdgeTest, QuestionBoxGoesWithTheKilledProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sway, CompositorEdgeTest, ::testing::Values(Session::Xwayland, Session::Wayland),
-                         [](const ::testing::TestParamInfo<Session>& param) { return wl::NameOf(param.param); });
+                         [](const ::testing::TestParamInfo<Session>& param) { return harness::NameOf(param.param); });
 
 // Without zenity SDL cannot ask on Wayland: one line says so and the game goes on in a window.
 TEST(CompositorEdge, WithoutAQuestionBoxTheProgramSaysSoOnceAndOpensAWindow) {
-  wl::ProgramSession s;
+  harness::ProgramSession s;
   ASSERT_NO_FATAL_FAILURE(s.Start(Session::Wayland, 1, {"PATH=/nonexistent"}));
   ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay(false));
   const std::string out = s.program.Output();

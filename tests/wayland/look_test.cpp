@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "wayland/sway_session.h"
-#include "wayland/sway_view.h"
+#include "harness/sway.h"
+#include "support/screen_text.h"
 
 namespace {
 
-using wl::Session;
-using wl::ViewState;
-using x11::WaitUntil;
+using harness::Session;
+using harness::ViewState;
+using harness::WaitUntil;
 
 struct Case {
   const char* name;
@@ -33,47 +33,47 @@ constexpr float kAlongTheRow = -60.0f;
 constexpr int kStepsToTheWall = 420;
 
 // The program on a fresh compositor, its question answered, its display open.
-struct LookSession : wl::ProgramSession {
-  wl::Placement place;
-  wl::HeadlessView view;
+struct LookSession : harness::ProgramSession {
+  harness::Placement place;
+  harness::HeadlessView view;
   ViewState state;
   int turned = 0;  // display pixels, as the pointer moved
   int lost = 0;    // moves made again
 
-  void Open(const Case& c) {
+  void Open(const Case& c, const std::vector<std::string>& add = {}) {
     ASSERT_TRUE(view.Ready());
-    ASSERT_NO_FATAL_FAILURE(Start(c.session, c.outputScale));
+    ASSERT_NO_FATAL_FAILURE(Start(c.session, c.outputScale, add));
     ASSERT_NO_FATAL_FAILURE(Answer(c.fullScreen));
-    place = wl::PlacementIn(display, c.outputScale);
+    place = harness::PlacementIn(display, c.outputScale);
   }
 
   // A move of (dx, dy) display pixels, made by the pointer in layout pixels, must leave the view
   // turned by dx and tilted by dy (within the limits). A move lost whole, its report taken by the
   // reads that discard the warp, is made again; anything else is a fault.
   void Look(int dx, int dy) {
-    SCOPED_TRACE("move " + std::to_string(dx) + ", " + std::to_string(dy) + " from " + x11::Describe(state));
+    SCOPED_TRACE("move " + std::to_string(dx) + ", " + std::to_string(dy) + " from " + harness::Describe(state));
     ViewState expected = state;
     expected.yaw = state.yaw - static_cast<float>(dx);
     expected.horizon = std::clamp(state.horizon - static_cast<float>(dy), -80.0f, 240.0f);
     for (int attempt = 0; attempt < 4; ++attempt) {
-      ASSERT_TRUE(pointer.MoveBy(dx * place.layoutScale, dy * place.layoutScale));
-      wl::Shot shot;
-      if (wl::WaitForFrame(sway, place, view, {expected}, shot, 1500)) {
+      ASSERT_TRUE(pointer.MoveBy(dx * place.scale, dy * place.scale));
+      harness::Shot shot;
+      if (harness::WaitForFrame(sway, place, view, {expected}, shot, 1500)) {
         state = expected;
         turned += dx;
         return;
       }
-      const wl::Shot still = wl::WaitForStillFrame(sway, place);
+      const harness::Shot still = harness::WaitForStillFrame(sway, place);
       ASSERT_TRUE(still.ok) << "the picture never came to rest";
-      if (x11::Differences(*still.frame, view.Draw(state)) != 0) {
-        const auto now = wl::ShownState(still, view);
+      if (harness::Differences(*still.frame, view.Draw(state)) != 0) {
+        const auto now = harness::ShownState(still, view);
         if (now) {
           FAIL() << "turned by " << state.yaw - now->yaw << " and tilted by " << now->horizon - state.horizon
                  << " display pixels; expected " << dx << " and " << expected.horizon - state.horizon;
         }
         FAIL() << "no state's frame; status line reads \"" << ReadLine(*still.frame, 0) << "\", "
                << still.uneven << " display pixels not whole blocks, first difference from the state before "
-               << x11::FirstDifference(*still.frame, view.Draw(state));
+               << harness::FirstDifference(*still.frame, view.Draw(state));
       }
       ++lost;
     }
@@ -90,16 +90,16 @@ TEST_P(CompositorTest, MouseLookTurnsAndTiltsExactlyAndTheProgramWalksAndEnds) {
   LookSession s;
   ASSERT_NO_FATAL_FAILURE(s.Open(c));
 
-  wl::Shot shot;
+  harness::Shot shot;
   if (c.fullScreen) {
     // The display opens with the pointer placed in its middle; the first frame sees it there, and
     // with the pointer left alone the view stays so.
     const ViewState first{1.5f, 18.5f, -160.0f, -80.0f};
-    const bool seen = wl::WaitForFrame(s.sway, s.place, s.view, {first}, shot).has_value();
-    shot = wl::WaitForStillFrame(s.sway, s.place);
+    const bool seen = harness::WaitForFrame(s.sway, s.place, s.view, {first}, shot).has_value();
+    shot = harness::WaitForStillFrame(s.sway, s.place);
     ASSERT_TRUE(shot.ok) << "the picture never came to rest";
-    EXPECT_TRUE(seen && x11::Differences(*shot.frame, s.view.Draw(first)) == 0)
-        << "the first full-screen frame " << x11::Describe(first) << (seen ? " was shown but" : " was never shown;")
+    EXPECT_TRUE(seen && harness::Differences(*shot.frame, s.view.Draw(first)) == 0)
+        << "the first full-screen frame " << harness::Describe(first) << (seen ? " was shown but" : " was never shown;")
         << " the view rests with the status line reading \"" << ReadLine(*shot.frame, 0) << "\", "
         << shot.uneven << " display pixels not whole blocks";
   } else {
@@ -107,16 +107,16 @@ TEST_P(CompositorTest, MouseLookTurnsAndTiltsExactlyAndTheProgramWalksAndEnds) {
     // still be on the way.
     // A floating window may still be moving to its place: its rectangle is read again each time.
     WaitUntil([&] {
-      if (const auto now = s.sway.WaitForView([](const wl::View& v) { return wl::IsDisplay(v); }, 0)) {
+      if (const auto now = s.sway.WaitForView([](const harness::View& v) { return harness::IsDisplay(v); }, 0)) {
         s.display = *now;
-        s.place = wl::PlacementIn(s.display, c.outputScale);
+        s.place = harness::PlacementIn(s.display, c.outputScale);
       }
-      shot = wl::TakeShot(s.sway, s.place);
-      return wl::ShownState(shot, s.view).has_value();
+      shot = harness::TakeShot(s.sway, s.place);
+      return harness::ShownState(shot, s.view).has_value();
     });
   }
   // Mouse look goes on from the state shown, so turning is judged apart from the first frame.
-  const auto shown = wl::ShownState(shot, s.view);
+  const auto shown = harness::ShownState(shot, s.view);
   ASSERT_TRUE(shown) << "no unwalked state's frame; status line reads \"" << ReadLine(*shot.frame, 0) << "\", "
                      << shot.uneven << " display pixels not whole blocks";
   s.state = *shown;
@@ -126,8 +126,8 @@ TEST_P(CompositorTest, MouseLookTurnsAndTiltsExactlyAndTheProgramWalksAndEnds) {
   // screen: on X a warped pointer cannot go past its edge.
   const int layoutWidth = 1024 / c.outputScale;
   const int layoutHeight = 768 / c.outputScale;
-  const int step = layoutWidth / 4 / s.place.layoutScale;  // display pixels
-  const int steps = 2 * layoutWidth / (step * s.place.layoutScale) + 1;
+  const int step = layoutWidth / 4 / s.place.scale;  // display pixels
+  const int steps = 2 * layoutWidth / (step * s.place.scale) + 1;
   for (int i = 0; i < steps; ++i) {
     ASSERT_NO_FATAL_FAILURE(s.Look(step, 0));
   }
@@ -138,7 +138,7 @@ TEST_P(CompositorTest, MouseLookTurnsAndTiltsExactlyAndTheProgramWalksAndEnds) {
   }
 
   // Tilting: up past the upper limit, then down past the lower one.
-  const int tilt = layoutHeight / 4 / s.place.layoutScale;
+  const int tilt = layoutHeight / 4 / s.place.scale;
   while (s.state.horizon < 240.0f) {
     ASSERT_NO_FATAL_FAILURE(s.Look(0, -tilt));
   }
@@ -154,13 +154,13 @@ TEST_P(CompositorTest, MouseLookTurnsAndTiltsExactlyAndTheProgramWalksAndEnds) {
 
   // Walking: the still picture after W was held is the frame after some whole number of steps.
   ASSERT_TRUE(s.sway.Keys({"-P", "w", "-s", "300", "-p", "w"}));
-  const wl::Shot still = wl::WaitForStillFrame(s.sway, s.place);
+  const harness::Shot still = harness::WaitForStillFrame(s.sway, s.place);
   ASSERT_TRUE(still.ok) << "the picture never came to rest";
   std::optional<int> walked;
   ViewState at = s.state;
   for (int k = 1; k <= kStepsToTheWall + 1 && !walked; ++k) {
     at = s.view.StepForward(at);
-    if (x11::Differences(*still.frame, s.view.Draw(at)) == 0) walked = k;
+    if (harness::Differences(*still.frame, s.view.Draw(at)) == 0) walked = k;
   }
   ASSERT_TRUE(walked) << "the picture is no frame after 1 to " << kStepsToTheWall + 1
                       << " forward steps; status line reads \"" << ReadLine(*still.frame, 0) << "\"";
@@ -182,6 +182,49 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Sway, CompositorTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class RelativeRefused : public ::testing::TestWithParam<Case> {};
+
+// Where the compositor refuses relative pointer mode (a preloaded library makes SDL's call fail)
+// the program keeps its own pointer from the motion it is sent, says so once, and mouse look
+// still turns and tilts exactly.
+TEST_P(RelativeRefused, OurOwnPointerFollowsTheMotionAndTheProgramSaysSoOnce) {
+  const Case& c = GetParam();
+  LookSession s;
+  ASSERT_NO_FATAL_FAILURE(s.Open(c, {std::string("LD_PRELOAD=") + VESTIGON_REFUSE_RELATIVE}));
+
+  // The display opens with our pointer in its middle; the first frame sees it there.
+  s.state = {1.5f, 18.5f, -160.0f, -80.0f};
+  harness::Shot shot;
+  ASSERT_TRUE(harness::WaitForFrame(s.sway, s.place, s.view, {s.state}, shot))
+      << "the first full-screen frame was never shown; output: " << s.program.Output();
+
+  // The compositor's pointer was left on the question's Yes button, well inside the screen:
+  // these moves do not reach its edges, where mouse look now stops.
+  const int step = 20;
+  ASSERT_NO_FATAL_FAILURE(s.Look(step, 0));
+  ASSERT_NO_FATAL_FAILURE(s.Look(-2 * step, 0));
+  ASSERT_NO_FATAL_FAILURE(s.Look(0, -step));
+  ASSERT_NO_FATAL_FAILURE(s.Look(step, step));
+
+  ASSERT_TRUE(s.sway.Key("Escape"));
+  EXPECT_EQ(s.program.WaitForExit(), 0) << s.program.Output();
+  EXPECT_EQ(Count(s.program.Output(), "vestigon: the pointer cannot be held"), 1u) << s.program.Output();
+}
+
+const Case kRefusedCases[] = {
+    {"WaylandFullScreen", Session::Wayland, true, 1},
+    {"WaylandFullScreenScale2", Session::Wayland, true, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sway, RelativeRefused, ::testing::ValuesIn(kRefusedCases),
                          [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 }  // namespace

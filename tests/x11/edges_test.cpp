@@ -8,42 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "x11/x11_harness.h"
+#include "harness/x_session.h"
 
 namespace {
 
-using x11::ProgramRun;
-using x11::Reply;
-using x11::TopWindow;
-using x11::XServer;
-
-// Sanitizer builds: a library may be preloaded ahead of the runtime; Mesa and Xlib keep
-// allocations to the end. Harmless elsewhere.
-const std::string kSanitizerQuiet = "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0";
-
-// Starts the program on `x` and waits for its question box.
-std::optional<TopWindow> StartAndAsk(const XServer& x, ProgramRun& program, std::vector<std::string> env = {},
-                                     bool streamsClosed = false) {
-  // A previous run's window took the focus along when it went; keys go where the pointer is again.
-  XSetInputFocus(x.Connection(), PointerRoot, RevertToPointerRoot, CurrentTime);
-  XSync(x.Connection(), False);
-  env.push_back(kSanitizerQuiet);
-  if (!program.Start(VESTIGON_PROGRAM, x.Name(), env, streamsClosed)) return std::nullopt;
-  return x.WaitForWindow(XServer::IsQuestionBox);
-}
-
-// Answers and waits for the display window with the input focus, and for the program to have
-// seen the focus: its mouse look brings a pushed-off pointer back to the centre only then, and
-// keys count only from then on.
-std::optional<TopWindow> OpenDisplay(const XServer& x, const TopWindow& box, Reply reply) {
-  if (!x11::AnswerQuestion(x, box, reply)) return std::nullopt;
-  const auto display = x.WaitForWindow(XServer::IsDisplay);
-  if (!display || !x.WaitForFocus(display->id)) return std::nullopt;
-  const std::pair<int, int> centre{display->x + display->width / 2, display->y + display->height / 2};
-  if (!x.MovePointer(centre.first + 7, centre.second + 5)) return std::nullopt;
-  if (!x11::WaitUntil([&] { return x.Pointer() == centre; })) return std::nullopt;
-  return display;
-}
+using harness::ProgramRun;
+using harness::Reply;
+using harness::XProgram;
+using harness::XServer;
 
 // The server goes away under running frames (logout, crash, dropped session), at varying
 // points of the frame: one line naming the display and exit 1, never a crash. Before, about
@@ -58,17 +30,16 @@ TEST(Edges, LosingTheDisplayDuringFramesSaysOneLineAndEndsWithOne) {
                  (signal == SIGKILL ? ", server killed" : ", server shut down"));
     XServer x;
     ASSERT_TRUE(x.Start(640, 480)) << "Xvfb did not start";
-    ProgramRun program;
-    const auto box = StartAndAsk(x, program);
-    ASSERT_TRUE(box) << "no question box; output: " << program.Output();
-    ASSERT_TRUE(OpenDisplay(x, *box, fullScreen ? Reply::Return : Reply::No)) << program.Output();
+    XProgram p(x);
+    ASSERT_NO_FATAL_FAILURE(p.Ask(VESTIGON_PROGRAM));
+    ASSERT_NO_FATAL_FAILURE(p.Open(fullScreen ? Reply::Return : Reply::No));
     std::this_thread::sleep_for(std::chrono::milliseconds(run * 37 % 250));
     const std::string name = x.Name();
     ASSERT_TRUE(x.Stop(signal));
-    const std::optional<int> code = program.WaitForExit();
+    const std::optional<int> code = p.program.WaitForExit();
     ASSERT_TRUE(code) << "still running after the display went";
     EXPECT_EQ(*code, 1) << "-1 is a death by a signal: a crash";
-    EXPECT_EQ(program.Output(), "vestigon: lost the display " + name + "\n");
+    EXPECT_EQ(p.program.Output(), "vestigon: lost the display " + name + "\n");
     clean += *code == 1 ? 1 : 0;
   }
   std::printf("display lost %d times, ended cleanly %d times\n", kRuns, clean);
@@ -81,15 +52,13 @@ TEST(Edges, ThirtyStartsEndedByEscapeAllEndWithZero) {
   ASSERT_TRUE(x.Start(640, 480)) << "Xvfb did not start";
   for (int run = 0; run < 30; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
-    ProgramRun program;
-    const auto box = StartAndAsk(x, program);
-    ASSERT_TRUE(box) << "no question box; output: " << program.Output();
-    const auto display = OpenDisplay(x, *box, run % 3 == 0 ? Reply::Return : Reply::No);
-    ASSERT_TRUE(display) << "no display; output: " << program.Output();
-    ASSERT_TRUE(x.MovePointer(display->x + display->width / 2, display->y + display->height / 2));
+    XProgram p(x);
+    ASSERT_NO_FATAL_FAILURE(p.Ask(VESTIGON_PROGRAM));
+    ASSERT_NO_FATAL_FAILURE(p.Open(run % 3 == 0 ? Reply::Return : Reply::No));
+    ASSERT_TRUE(x.MovePointer(p.display.x + p.display.width / 2, p.display.y + p.display.height / 2));
     ASSERT_TRUE(x.Key("Escape"));
-    EXPECT_EQ(program.WaitForExit(), 0);
-    EXPECT_EQ(program.Output(), "");
+    EXPECT_EQ(p.program.WaitForExit(), 0);
+    EXPECT_EQ(p.program.Output(), "");
   }
 }
 
@@ -101,13 +70,12 @@ TEST(Edges, EndingSignalsDuringFramesAreCloseRequests) {
   ASSERT_TRUE(x.Start(640, 480)) << "Xvfb did not start";
   for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(strsignal(signal));
-    ProgramRun program;
-    const auto box = StartAndAsk(x, program);
-    ASSERT_TRUE(box) << "no question box; output: " << program.Output();
-    ASSERT_TRUE(OpenDisplay(x, *box, Reply::No)) << program.Output();
-    ASSERT_EQ(kill(program.pid(), signal), 0);
-    EXPECT_EQ(program.WaitForExit(), 0);
-    EXPECT_EQ(program.Output(), "");
+    XProgram p(x);
+    ASSERT_NO_FATAL_FAILURE(p.Ask(VESTIGON_PROGRAM));
+    ASSERT_NO_FATAL_FAILURE(p.Open(Reply::No));
+    ASSERT_EQ(kill(p.program.pid(), signal), 0);
+    EXPECT_EQ(p.program.WaitForExit(), 0);
+    EXPECT_EQ(p.program.Output(), "");
   }
 }
 
@@ -115,7 +83,7 @@ TEST(Edges, EndingSignalsDuringFramesAreCloseRequests) {
 // (0, no display); and whatever ends the program takes the question box with it, including
 // SIGKILL, which nothing can catch. Before, the box's process stayed on screen, orphaned.
 TEST(Edges, SignalsDuringTheQuestionEndItAndTheBoxGoesWithTheProgram) {
-  ASSERT_TRUE(x11::BecomeSubreaper());  // the orphaned box's process comes here to be reaped
+  ASSERT_TRUE(harness::BecomeSubreaper());  // the orphaned box's process comes here to be reaped
   XServer x;
   ASSERT_TRUE(x.Start(640, 480)) << "Xvfb did not start";
   struct Case {
@@ -124,16 +92,16 @@ TEST(Edges, SignalsDuringTheQuestionEndItAndTheBoxGoesWithTheProgram) {
   };
   for (const Case c : {Case{SIGTERM, 0}, Case{SIGINT, 0}, Case{SIGHUP, 0}, Case{SIGQUIT, 0}, Case{SIGKILL, -1}}) {
     SCOPED_TRACE(strsignal(c.signal));
-    ProgramRun program;
-    const auto box = StartAndAsk(x, program);
-    ASSERT_TRUE(box) << "no question box; output: " << program.Output();
-    const std::vector<pid_t> boxProcess = x11::ChildrenOf(program.pid());
+    XProgram p(x);
+    ASSERT_NO_FATAL_FAILURE(p.Ask(VESTIGON_PROGRAM));
+    ProgramRun& program = p.program;
+    const std::vector<pid_t> boxProcess = harness::ChildrenOf(program.pid());
     ASSERT_EQ(boxProcess.size(), 1u) << "the box is shown by one forked process";
 
     ASSERT_EQ(kill(program.pid(), c.signal), 0);  // the program alone, not its group
     EXPECT_EQ(program.WaitForExit(1000), c.exitCode);
-    EXPECT_TRUE(x11::WaitGone(boxProcess[0], 1000)) << "the box's process outlived the program";
-    EXPECT_TRUE(x11::WaitUntil([&] { return !x.Shown(XServer::IsQuestionBox); }, 1000)) << "the box is still on screen";
+    EXPECT_TRUE(harness::WaitGone(boxProcess[0], 1000)) << "the box's process outlived the program";
+    EXPECT_TRUE(harness::WaitUntil([&] { return !x.Shown(XServer::IsQuestionBox); }, 1000)) << "the box is still on screen";
     EXPECT_FALSE(x.Shown(XServer::IsDisplay));
     EXPECT_EQ(program.Output(), "");
   }
@@ -146,17 +114,16 @@ TEST(Edges, ClosedStandardStreamsAreOpenedOnDevNull) {
   XServer x;
   ASSERT_TRUE(x.Start(640, 480, {"-extension", "GLX"})) << "Xvfb did not start";
   for (const Reply reply : {Reply::Return, Reply::No}) {  // both fail without GLX
-    ProgramRun program;
-    const auto box = StartAndAsk(x, program, {}, true);
-    ASSERT_TRUE(box) << "no question box";
+    XProgram p(x);
+    ASSERT_NO_FATAL_FAILURE(p.Ask(VESTIGON_PROGRAM, {}, true));
     for (const int fd : {0, 1, 2}) {
       char target[256] = {};
-      const std::string link = "/proc/" + std::to_string(program.pid()) + "/fd/" + std::to_string(fd);
+      const std::string link = "/proc/" + std::to_string(p.program.pid()) + "/fd/" + std::to_string(fd);
       ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0) << "descriptor " << fd << " is closed";
       EXPECT_STREQ(target, "/dev/null") << "descriptor " << fd;
     }
-    ASSERT_TRUE(x11::AnswerQuestion(x, *box, reply));
-    EXPECT_EQ(program.WaitForExit(), 1);
+    ASSERT_TRUE(harness::AnswerQuestion(x, p.box, reply));
+    EXPECT_EQ(p.program.WaitForExit(), 1);
   }
   XSync(x.Connection(), False);  // the server is still well
 }
@@ -168,7 +135,7 @@ TEST(Edges, EachFailureToStartSaysOneLineOfOurs) {
   {
     SCOPED_TRACE("DISPLAY names no display");
     ProgramRun program;
-    ASSERT_TRUE(program.Start(VESTIGON_PROGRAM, ":8713", {kSanitizerQuiet}));
+    ASSERT_TRUE(program.Start(VESTIGON_PROGRAM, ":8713", {XProgram::kSanitizerQuiet}));
     EXPECT_EQ(program.WaitForExit(), 1);
     EXPECT_EQ(program.Output(), "vestigon: cannot open the display :8713\n");
   }
@@ -176,12 +143,11 @@ TEST(Edges, EachFailureToStartSaysOneLineOfOurs) {
   ASSERT_TRUE(x.Start(640, 480, {"-extension", "GLX"})) << "Xvfb did not start";
   for (const Reply reply : {Reply::Return, Reply::Yes, Reply::No}) {
     SCOPED_TRACE(reply == Reply::No ? "no GLX, answered No" : "no GLX, answered Yes");
-    ProgramRun program;
-    const auto box = StartAndAsk(x, program);
-    ASSERT_TRUE(box) << "no question box; output: " << program.Output();
-    ASSERT_TRUE(x11::AnswerQuestion(x, *box, reply));
-    EXPECT_EQ(program.WaitForExit(), 1);
-    const std::string output = program.Output();
+    XProgram p(x);
+    ASSERT_NO_FATAL_FAILURE(p.Ask(VESTIGON_PROGRAM));
+    ASSERT_TRUE(harness::AnswerQuestion(x, p.box, reply));
+    EXPECT_EQ(p.program.WaitForExit(), 1);
+    const std::string output = p.program.Output();
     EXPECT_EQ(output.rfind("vestigon: cannot open a 320x240 window: ", 0), 0u) << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
     EXPECT_EQ(output.back(), '\n');
@@ -195,13 +161,11 @@ TEST(Edges, ARefusedConnectionIsTriedAgain) {
   ASSERT_TRUE(x.Start(640, 480)) << "Xvfb did not start";
   const std::string log = "/tmp/vestigon_refused_" + std::to_string(getpid()) + ".log";
   std::remove(log.c_str());
-  ProgramRun program;
-  const auto box =
-      StartAndAsk(x, program, {"LD_PRELOAD=" VESTIGON_REFUSE_CONNECT, "VESTIGON_REFUSE_LOG=" + log});
-  ASSERT_TRUE(box) << "no question box; output: " << program.Output();
-  ASSERT_TRUE(x11::AnswerQuestion(x, *box, Reply::Escape));
-  EXPECT_EQ(program.WaitForExit(), 0);
-  EXPECT_EQ(program.Output(), "");
+  XProgram p(x);
+  ASSERT_NO_FATAL_FAILURE(p.Ask(VESTIGON_PROGRAM, {"LD_PRELOAD=" VESTIGON_REFUSE_CONNECT, "VESTIGON_REFUSE_LOG=" + log}));
+  ASSERT_TRUE(harness::AnswerQuestion(x, p.box, Reply::Escape));
+  EXPECT_EQ(p.program.WaitForExit(), 0);
+  EXPECT_EQ(p.program.Output(), "");
   std::ifstream in(log);
   std::string text;
   std::getline(in, text);

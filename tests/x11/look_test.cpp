@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "x11/view_match.h"
+#include "harness/x_session.h"
+#include "support/screen_text.h"
 
 namespace {
 
-using x11::ViewSession;
-using x11::ViewState;
+using harness::ViewSession;
+using harness::ViewState;
 
 struct Move {
   int mx, my;      // screen pixels from the centre, one motion
@@ -38,18 +39,18 @@ TEST(MouseLook, APointerMoveTurnsAndTiltsTheViewByTheDisplayPixelsMoved) {
       // Scaled by 3: three screen pixels are one display pixel, one degree of turn.
       {"desktop full screen 960x720", 960, 720, {{3, 0, 1, 0}, {3, -3, 1, 1}, {-30, -60, -10, 20}}},
   };
-  x11::HeadlessView view;
+  harness::HeadlessView view;
   ASSERT_TRUE(view.Ready());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ViewSession s;
     ASSERT_NO_FATAL_FAILURE(s.Launch(c.width, c.height));
     ASSERT_NO_FATAL_FAILURE(s.AnswerYesWithPointerAt(s.box.x + s.box.width / 2, s.box.y + s.box.height / 2));
-    ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay());
+    ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay(false));
 
     ViewState state{1.5f, 18.5f, -160.0f, -80.0f};  // the first frame's
-    x11::Shot shot;
-    ASSERT_TRUE(x11::WaitForFrame(s.x, s.place, view, {state}, shot)) << "not the first frame's state";
+    harness::Shot shot;
+    ASSERT_TRUE(harness::WaitForFrame(s.x, s.place, view, {state}, shot)) << "not the first frame's state";
     for (const Move& m : c.moves) {
       SCOPED_TRACE("move " + std::to_string(m.mx) + ", " + std::to_string(m.my));
       const std::vector<ViewState> outcomes{Seen(state, m, true), Seen(state, m, false)};
@@ -58,17 +59,17 @@ TEST(MouseLook, APointerMoveTurnsAndTiltsTheViewByTheDisplayPixelsMoved) {
       // between the reads is microseconds of a 16 ms frame).
       for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
         ASSERT_TRUE(s.MovePointerBy(m.mx, m.my));
-        seen = x11::WaitForFrame(s.x, s.place, view, outcomes, shot, 3000);
+        seen = harness::WaitForFrame(s.x, s.place, view, outcomes, shot, 3000);
         if (!seen) {
-          ASSERT_EQ(x11::Differences(*shot.frame, view.Draw(state)), 0)
-              << "neither the state before " << x11::Describe(state) << " nor after " << x11::Describe(outcomes[0])
+          ASSERT_EQ(harness::Differences(*shot.frame, view.Draw(state)), 0)
+              << "neither the state before " << harness::Describe(state) << " nor after " << harness::Describe(outcomes[0])
               << "; status line reads \"" << ReadLine(*shot.frame, 0) << "\"";
           ASSERT_EQ(s.x.Pointer(), s.OnScreen(160, 120)) << "the program stopped re-centring the pointer";
         }
       }
       ASSERT_TRUE(seen) << "the move was never seen";
       state = outcomes[*seen];
-      EXPECT_EQ(x11::StatusYaw(*shot.frame), static_cast<double>(state.yaw));
+      EXPECT_EQ(harness::StatusYaw(*shot.frame), static_cast<double>(state.yaw));
       if (*seen != 0) RecordProperty("vertical_part_lost", 1);
     }
     ASSERT_TRUE(s.x.Key("Escape"));

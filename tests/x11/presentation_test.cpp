@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <string>
 
-#include "x11/view_match.h"
+#include "harness/x_session.h"
+#include "support/screen_text.h"
 
 namespace {
 
-using x11::Reply;
-using x11::ViewSession;
-using x11::ViewState;
+using harness::Reply;
+using harness::ViewSession;
+using harness::ViewState;
 
 // The state after the display first sees the pointer at display position (px, py): the
 // first deltas are that position minus (0, 0), and the warp's report is then taken in by
@@ -37,7 +38,7 @@ TEST(Presentation, TheScreenShowsTheHeadlessFrameOfTheStateTheProgramIsIn) {
       {"full screen, 320x240 mode", 320, 240, true, 1},
       {"desktop full screen on 960x720, scaled by 3", 960, 720, true, 3},
   };
-  x11::HeadlessView view;
+  harness::HeadlessView view;
   ASSERT_TRUE(view.Ready());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -50,10 +51,12 @@ TEST(Presentation, TheScreenShowsTheHeadlessFrameOfTheStateTheProgramIsIn) {
     } else {
       // The pointer rests where No was clicked until the program's first warp moves it;
       // reading it back could race that warp.
-      ASSERT_TRUE(x11::AnswerQuestion(s.x, s.box, Reply::No));
-      std::tie(px, py) = x11::ButtonPoint(s.box, Reply::No);
+      const auto no = harness::ButtonPoint(s.x, s.box, Reply::No);
+      ASSERT_TRUE(no) << "the question box shows no three buttons";
+      ASSERT_TRUE(s.x.Click(no->first, no->second));
+      std::tie(px, py) = *no;
     }
-    ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay());
+    ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay(false));
     ASSERT_EQ(s.place.scale, c.scale);
 
     // Full screen opens with the pointer moved to the middle, and the first frame sees it there:
@@ -65,15 +68,15 @@ TEST(Presentation, TheScreenShowsTheHeadlessFrameOfTheStateTheProgramIsIn) {
       expected = FirstSeenAt(px - s.display.x, py - s.display.y, inside);
     }
 
-    x11::Shot shot;
-    const auto match = x11::WaitForFrame(s.x, s.place, view, {expected}, shot);
+    harness::Shot shot;
+    const auto match = harness::WaitForFrame(s.x, s.place, view, {expected}, shot);
     ASSERT_TRUE(shot.ok) << "cannot read the screen";
     EXPECT_EQ(shot.uneven, 0) << "display pixels not shown as whole " << c.scale << "x" << c.scale << " blocks";
-    EXPECT_TRUE(match) << "expected " << x11::Describe(expected) << "; "
-                       << x11::Differences(*shot.frame, view.Draw(expected)) << " pixels differ, first "
-                       << x11::FirstDifference(*shot.frame, view.Draw(expected)) << "; status line reads \""
+    EXPECT_TRUE(match) << "expected " << harness::Describe(expected) << "; "
+                       << harness::Differences(*shot.frame, view.Draw(expected)) << " pixels differ, first "
+                       << harness::FirstDifference(*shot.frame, view.Draw(expected)) << "; status line reads \""
                        << ReadLine(*shot.frame, 0) << "\"";
-    const auto yaw = x11::StatusYaw(*shot.frame);
+    const auto yaw = harness::StatusYaw(*shot.frame);
     ASSERT_TRUE(yaw) << "status line reads \"" << ReadLine(*shot.frame, 0) << "\"";
     EXPECT_EQ(*yaw, static_cast<double>(expected.yaw));
 

@@ -6,12 +6,13 @@
 #include <string>
 #include <thread>
 
-#include "x11/view_match.h"
+#include "harness/x_session.h"
+#include "support/screen_text.h"
 
 namespace {
 
-using x11::ViewSession;
-using x11::ViewState;
+using harness::ViewSession;
+using harness::ViewState;
 using Ms = std::chrono::milliseconds;
 
 // From the start point at yaw -60 the forward step, along yaw - 30 = -90, runs down the open
@@ -25,36 +26,36 @@ void OpenAndTurn(ViewSession& s, int width, int height, bool fullScreen, bool wa
   ASSERT_NO_FATAL_FAILURE(s.Launch(width, height));
   if (fullScreen) {
     ASSERT_NO_FATAL_FAILURE(s.AnswerYesWithPointerAt(s.box.x + s.box.width / 2, s.box.y + s.box.height / 2));
+    ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay(false));
   } else {
-    ASSERT_TRUE(x11::AnswerQuestion(s.x, s.box, x11::Reply::No));
+    ASSERT_NO_FATAL_FAILURE(s.Open(harness::Reply::No, false));
   }
-  ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay());
   ASSERT_NO_FATAL_FAILURE(s.TurnTo(kAlongTheRow, waitForFocus));
 }
 
 // The program shows no position: the still picture after W was held must be the headless
 // frame after some whole number of forward steps.
 TEST(Walking, HoldingWWalksWholeStepsAlongTheView) {
-  x11::HeadlessView view;
+  harness::HeadlessView view;
   ASSERT_TRUE(view.Ready());
   ViewSession s;
   ASSERT_NO_FATAL_FAILURE(OpenAndTurn(s, 320, 240, true));
   const ViewState start{1.5f, 18.5f, kAlongTheRow, -80.0f};  // horizon as the first frame left it
-  x11::Shot shot;
-  ASSERT_TRUE(x11::WaitForFrame(s.x, s.place, view, {start}, shot)) << "not turned along the row";
+  harness::Shot shot;
+  ASSERT_TRUE(harness::WaitForFrame(s.x, s.place, view, {start}, shot)) << "not turned along the row";
 
   ASSERT_TRUE(s.x.KeyDown("w"));
   std::this_thread::sleep_for(Ms(300));
   ASSERT_TRUE(s.x.KeyUp("w"));
-  const x11::Shot still = x11::WaitForStillFrame(s.x, s.place);
+  const harness::Shot still = harness::WaitForStillFrame(s.x, s.place);
   ASSERT_TRUE(still.ok) << "the picture never came to rest";
-  EXPECT_EQ(x11::StatusYaw(*still.frame), static_cast<double>(kAlongTheRow));
+  EXPECT_EQ(harness::StatusYaw(*still.frame), static_cast<double>(kAlongTheRow));
 
   std::optional<int> steps;
   ViewState walked = start;
   for (int k = 1; k <= kStepsToTheWall + 1 && !steps; ++k) {
     walked = view.StepForward(walked);
-    if (x11::Differences(*still.frame, view.Draw(walked)) == 0) steps = k;
+    if (harness::Differences(*still.frame, view.Draw(walked)) == 0) steps = k;
   }
   ASSERT_TRUE(steps) << "the picture is no frame after 1 to " << kStepsToTheWall + 1
                      << " forward steps; status line reads \"" << ReadLine(*still.frame, 0) << "\"";
@@ -91,21 +92,21 @@ TEST(Walking, AHeldKeyStopsMovingWhenTheFocusMovesAway) {
     ASSERT_TRUE(s.x.KeyDown("w"));
     const auto held = std::chrono::steady_clock::now();
     if (!c.early) {
-      const x11::Shot before = x11::TakeShot(s.x, s.place);
-      ASSERT_TRUE(x11::WaitUntil([&] {
-        const x11::Shot now = x11::TakeShot(s.x, s.place);
-        return now.ok && x11::Differences(*before.frame, *now.frame) != 0;
+      const harness::Shot before = harness::TakeShot(s.x, s.place);
+      ASSERT_TRUE(harness::WaitUntil([&] {
+        const harness::Shot now = harness::TakeShot(s.x, s.place);
+        return now.ok && harness::Differences(*before.frame, *now.frame) != 0;
       })) << "holding W does not walk";
     }
 
     ASSERT_TRUE(s.x.MoveFocus(elsewhere));
-    const x11::Shot still = x11::WaitForStillFrame(s.x, s.place, 300, 3000);
+    const harness::Shot still = harness::WaitForStillFrame(s.x, s.place, 300, 3000);
     ASSERT_TRUE(still.ok) << "still walking after the focus moved away";
     EXPECT_LT(std::chrono::steady_clock::now() - held, Ms(5000)) << "it may have stopped at the wall instead";
     std::this_thread::sleep_for(Ms(300));
-    const x11::Shot later = x11::TakeShot(s.x, s.place);
+    const harness::Shot later = harness::TakeShot(s.x, s.place);
     ASSERT_TRUE(later.ok);
-    EXPECT_EQ(x11::Differences(*still.frame, *later.frame), 0) << "walking again";
+    EXPECT_EQ(harness::Differences(*still.frame, *later.frame), 0) << "walking again";
 
     ASSERT_TRUE(s.x.KeyUp("w"));
     s.x.SendCloseRequest(s.display.id);

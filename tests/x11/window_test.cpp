@@ -5,49 +5,23 @@
 #include <memory>
 #include <string>
 
-#include "x11/x11_harness.h"
+#include "harness/x_session.h"
 
 namespace {
 
-using x11::ProgramRun;
-using x11::Reply;
-using x11::TopWindow;
-using x11::XServer;
+using harness::ProgramRun;
+using harness::Reply;
+using harness::TopWindow;
+using harness::XServer;
 
 // A screen, the program on it with the present counter preloaded, and its question box.
-struct Session {
-  XServer x;
-  ProgramRun program;
-  TopWindow box;
+struct Session : harness::ViewSession {
   std::string presentLog = "/tmp/vestigon_x11_presents_" + std::to_string(getpid()) + ".log";
 
   ~Session() { std::remove(presentLog.c_str()); }
 
   void Launch(int width, int height) {
-    ASSERT_TRUE(x.Start(width, height)) << "Xvfb did not start";
-    ASSERT_TRUE(program.Start(VESTIGON_PROGRAM, x.Name(),
-                              {"LD_PRELOAD=" VESTIGON_PRESENT_COUNTER, "VESTIGON_PRESENT_LOG=" + presentLog,
-                               // Sanitizer builds: the counter is preloaded ahead of the runtime, and
-                               // Mesa and Xlib keep allocations to the end.
-                               "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"}));
-    const auto found = x.WaitForWindow(XServer::IsQuestionBox);
-    ASSERT_TRUE(found) << "no question box; output: " << program.Output();
-    box = *found;
-  }
-
-  // Answers and waits for the display window.
-  void OpenDisplay(Reply reply, TopWindow& display) {
-    ASSERT_TRUE(x11::AnswerQuestion(x, box, reply));
-    const auto found = x.WaitForWindow(XServer::IsDisplay);
-    ASSERT_TRUE(found) << "no display window; output: " << program.Output();
-    display = *found;
-    ASSERT_TRUE(x.WaitForFocus(display.id)) << "the display never got the input focus";
-    // The mouse look re-centres the pointer only once the program has seen the focus:
-    // from then on keys reach it and count. Full screen opens with the pointer at the
-    // centre already, so push it off and wait for the program to bring it back.
-    const std::pair<int, int> centre{display.x + display.width / 2, display.y + display.height / 2};
-    ASSERT_TRUE(x.MovePointer(centre.first + 7, centre.second + 5));
-    ASSERT_TRUE(x11::WaitUntil([&] { return x.Pointer() == centre; })) << "the pointer never came to the centre";
+    ViewSession::Launch(width, height, {"LD_PRELOAD=" VESTIGON_PRESENT_COUNTER, "VESTIGON_PRESENT_LOG=" + presentLog});
   }
 
   // Frames presented over the whole run, from the counter's log; -1 without one.
@@ -68,9 +42,9 @@ TEST(RealWindow, DismissingTheQuestionEndsWithZeroBeforeAnyDisplay) {
     Session s;
     ASSERT_NO_FATAL_FAILURE(s.Launch(320, 240));
     EXPECT_EQ(s.box.name, "Vestigon");
-    ASSERT_TRUE(x11::AnswerQuestion(s.x, s.box, reply));
+    ASSERT_TRUE(harness::AnswerQuestion(s.x, s.box, reply));
     bool displayShown = false;
-    const bool ended = x11::WaitUntil([&] {
+    const bool ended = harness::WaitUntil([&] {
       for (const TopWindow& w : s.x.TopWindows()) displayShown = displayShown || (w.mapped && XServer::IsDisplay(w));
       return !s.program.running() || s.program.WaitForExit(0).has_value();
     });
@@ -85,8 +59,8 @@ TEST(RealWindow, DismissingTheQuestionEndsWithZeroBeforeAnyDisplay) {
 TEST(RealWindow, NoOpensAFixedSizeWindowCentredOnTheDesktop) {
   Session s;
   ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480));
-  TopWindow display;
-  ASSERT_NO_FATAL_FAILURE(s.OpenDisplay(Reply::No, display));
+  ASSERT_NO_FATAL_FAILURE(s.Open(Reply::No));
+  const TopWindow& display = s.display;
   EXPECT_EQ(display.name, "Vestigon");
   EXPECT_EQ(display.width, 320);
   EXPECT_EQ(display.height, 240);
@@ -128,8 +102,8 @@ TEST(RealWindow, EscapeACloseRequestOrAnInterruptEndTheLoopWithZero) {
     SCOPED_TRACE(c.name);
     Session s;
     ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480));
-    TopWindow display;
-    ASSERT_NO_FATAL_FAILURE(s.OpenDisplay(Reply::No, display));
+    ASSERT_NO_FATAL_FAILURE(s.Open(Reply::No));
+    const TopWindow& display = s.display;
     ASSERT_TRUE(s.program.running());
     c.end(s, display);
     EXPECT_EQ(s.program.WaitForExit(), 0);
@@ -138,9 +112,9 @@ TEST(RealWindow, EscapeACloseRequestOrAnInterruptEndTheLoopWithZero) {
 }
 
 // A window answered No, then the focus moved to another window.
-void OpenWithTheFocusElsewhere(Session& s, TopWindow& display) {
+void OpenWithTheFocusElsewhere(Session& s) {
   ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480));
-  ASSERT_NO_FATAL_FAILURE(s.OpenDisplay(Reply::No, display));
+  ASSERT_NO_FATAL_FAILURE(s.Open(Reply::No));
   ASSERT_TRUE(s.x.MoveFocus(s.x.CreateFocusWindow()));
 }
 
@@ -148,8 +122,8 @@ void OpenWithTheFocusElsewhere(Session& s, TopWindow& display) {
 // its release is. The window system repeats a held key, which must not count either.
 TEST(RealWindow, EscapeHeldSinceBeforeTheFocusCameIsNoPress) {
   Session s;
-  TopWindow display;
-  ASSERT_NO_FATAL_FAILURE(OpenWithTheFocusElsewhere(s, display));
+  ASSERT_NO_FATAL_FAILURE(OpenWithTheFocusElsewhere(s));
+  const TopWindow& display = s.display;
   ASSERT_TRUE(s.x.KeyDown("Escape"));
   ASSERT_TRUE(s.x.MoveFocus(display.id));
   // Long enough for SDL's late focus report and for the key to repeat many times.
@@ -165,8 +139,8 @@ TEST(RealWindow, EscapeHeldSinceBeforeTheFocusCameIsNoPress) {
 // focus change and the press, so both wait for it together.
 TEST(RealWindow, EscapePressedJustAfterTheFocusCameIsAPress) {
   Session s;
-  TopWindow display;
-  ASSERT_NO_FATAL_FAILURE(OpenWithTheFocusElsewhere(s, display));
+  ASSERT_NO_FATAL_FAILURE(OpenWithTheFocusElsewhere(s));
+  const TopWindow& display = s.display;
   // Long enough for SDL's late report of the loss, so that the return is a focus change of its own.
   EXPECT_FALSE(s.program.WaitForExit(500).has_value()) << "ended on losing the focus";
   ASSERT_EQ(kill(s.program.pid(), SIGSTOP), 0);
@@ -182,8 +156,8 @@ TEST(RealWindow, EscapePressedJustAfterTheFocusCameIsAPress) {
 TEST(RealWindow, OtherKeysDoNotEndTheLoop) {
   Session s;
   ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480));
-  TopWindow display;
-  ASSERT_NO_FATAL_FAILURE(s.OpenDisplay(Reply::No, display));
+  ASSERT_NO_FATAL_FAILURE(s.Open(Reply::No));
+  const TopWindow& display = s.display;
   ASSERT_TRUE(s.x.MovePointer(display.x + 100, display.y + 100));
   for (const char* key : {"w", "q", "Return", "space"}) ASSERT_TRUE(s.x.Key(key));
   EXPECT_FALSE(s.program.WaitForExit(500).has_value());
@@ -203,8 +177,8 @@ TEST(RealWindow, YesFillsTheScreenAndCentresThePointer) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     Session s;
     ASSERT_NO_FATAL_FAILURE(s.Launch(c.width, c.height));
-    TopWindow display;
-    ASSERT_NO_FATAL_FAILURE(s.OpenDisplay(c.reply, display));
+    ASSERT_NO_FATAL_FAILURE(s.Open(c.reply));
+    const TopWindow& display = s.display;
     EXPECT_EQ(display.x, 0);
     EXPECT_EQ(display.y, 0);
     EXPECT_EQ(display.width, c.width);
