@@ -31,9 +31,6 @@ void SetHints() {
   // SDL 3 (under sdl2-compat) would turn our warps of the hidden pointer to the centre into a
   // relative mode of its own, so the pointer never came back; SDL 2 ignores the name.
   SDL_SetHint("SDL_MOUSE_EMULATE_WARP_WITH_RELATIVE", "0");
-  // sdl2-compat makes SDL 3 wait after each window operation until the window manager has
-  // carried it out; full screen then waited seconds where none runs. SDL 2 never waited.
-  SDL_SetHint("SDL_VIDEO_SYNC_WINDOW_OPERATIONS", "0");
   // A class the user has set stays.
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
   SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
@@ -56,8 +53,15 @@ bool StartVideo() {
     SDL_Delay(kConnectRetryMs);
     up = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   }
-  if (!up) std::fprintf(stderr, "%s\n", ConnectFailure(env, SDL_GetError()).c_str());
-  return up;
+  if (!up) {
+    std::fprintf(stderr, "%s\n", ConnectFailure(env, SDL_GetError()).c_str());
+    return false;
+  }
+  // sdl2-compat makes SDL 3 wait after each window operation until the window manager has
+  // carried it out (set as it starts up, so set again here); full screen then waited seconds
+  // where none runs. SDL 2 never waited.
+  SDL_SetHint("SDL_VIDEO_SYNC_WINDOW_OPERATIONS", "0");
+  return true;
 }
 
 bool OnX11() {
