@@ -101,7 +101,7 @@ void XProgram::TurnTo(double yaw, bool waitForFocus) {
 }
 
 void ViewSession::Launch(int width, int height, const std::vector<std::string>& env, const std::string& path) {
-  ASSERT_TRUE(server.Start(width, height)) << "Xvfb did not start";
+  ASSERT_TRUE(server.Start(width, height, serverArgs)) << "Xvfb did not start";
   ASSERT_NO_FATAL_FAILURE(Ask(path, env));
 }
 

@@ -89,6 +89,8 @@ struct OwnScreen {
 struct ViewSession : OwnScreen, XProgram {
   ViewSession() : XProgram(server) {}
 
+  std::vector<std::string> serverArgs;  // for Xvfb, e.g. {"-extension", "GLX"}
+
   // A width x height screen with the program (`path`, `env` added) asking its question on it.
   void Launch(int width, int height, const std::vector<std::string>& env = {}, const std::string& path = VESTIGON_PROGRAM);
 };

@@ -108,12 +108,13 @@ TEST(Edges, SignalsDuringTheQuestionEndItAndTheBoxGoesWithTheProgram) {
 }
 
 // Started with 0, 1 and 2 closed, the program has them on /dev/null before any connection can
-// take their numbers; an error then ends it with its code. Before, the message went into the X
-// connection that had taken 2, and the program hung.
+// take their numbers; a failure with something to say then ends it with its code. Before, the
+// message went into the X connection that had taken 2, and the program hung. The failure here:
+// the display goes away under the frames.
 TEST(Edges, ClosedStandardStreamsAreOpenedOnDevNull) {
-  XServer x;
-  ASSERT_TRUE(x.Start(640, 480, {"-extension", "GLX"})) << "Xvfb did not start";
-  for (const Reply reply : {Reply::Return, Reply::No}) {  // both fail without GLX
+  for (const Reply reply : {Reply::Return, Reply::No}) {
+    XServer x;
+    ASSERT_TRUE(x.Start(640, 480)) << "Xvfb did not start";
     XProgram p(x);
     ASSERT_NO_FATAL_FAILURE(p.Ask(VESTIGON_PROGRAM, {}, true));
     for (const int fd : {0, 1, 2}) {
@@ -122,36 +123,20 @@ TEST(Edges, ClosedStandardStreamsAreOpenedOnDevNull) {
       ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0) << "descriptor " << fd << " is closed";
       EXPECT_STREQ(target, "/dev/null") << "descriptor " << fd;
     }
-    ASSERT_TRUE(harness::AnswerQuestion(x, p.box, reply));
+    ASSERT_NO_FATAL_FAILURE(p.Open(reply));
+    ASSERT_TRUE(x.Stop(SIGKILL));
     EXPECT_EQ(p.program.WaitForExit(), 1);
   }
-  XSync(x.Connection(), False);  // the server is still well
 }
 
 // Each failure to start says one line of the program's own and nothing else. Before, libwayland
-// added a line to a missing X server's, and without OpenGL full screen and window said one each.
-// (No display at all: window_test.cpp.)
+// added a line to a missing X server's. (No display at all: window_test.cpp; no OpenGL is no
+// failure: presentation_test.cpp.)
 TEST(Edges, EachFailureToStartSaysOneLineOfOurs) {
-  {
-    SCOPED_TRACE("DISPLAY names no display");
-    ProgramRun program;
-    ASSERT_TRUE(program.Start(VESTIGON_PROGRAM, ":8713", {XProgram::kSanitizerQuiet}));
-    EXPECT_EQ(program.WaitForExit(), 1);
-    EXPECT_EQ(program.Output(), "vestigon: cannot open the display :8713\n");
-  }
-  XServer x;
-  ASSERT_TRUE(x.Start(640, 480, {"-extension", "GLX"})) << "Xvfb did not start";
-  for (const Reply reply : {Reply::Return, Reply::Yes, Reply::No}) {
-    SCOPED_TRACE(reply == Reply::No ? "no GLX, answered No" : "no GLX, answered Yes");
-    XProgram p(x);
-    ASSERT_NO_FATAL_FAILURE(p.Ask(VESTIGON_PROGRAM));
-    ASSERT_TRUE(harness::AnswerQuestion(x, p.box, reply));
-    EXPECT_EQ(p.program.WaitForExit(), 1);
-    const std::string output = p.program.Output();
-    EXPECT_EQ(output.rfind("vestigon: cannot open a 320x240 window: ", 0), 0u) << output;
-    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
-    EXPECT_EQ(output.back(), '\n');
-  }
+  ProgramRun program;
+  ASSERT_TRUE(program.Start(VESTIGON_PROGRAM, ":8713", {XProgram::kSanitizerQuiet}));
+  EXPECT_EQ(program.WaitForExit(), 1);
+  EXPECT_EQ(program.Output(), "vestigon: cannot open the display :8713\n");
 }
 
 // The server refuses the first connection (EAGAIN, as under many concurrent connects): the

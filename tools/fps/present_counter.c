@@ -56,11 +56,26 @@ static void Count(void) {
   }
 }
 
+// Presents through OpenGL, and through the window surface (whole, or the picture's rectangle).
 void SDL_RenderPresent(void* renderer) {
   static void (*real)(void*);
   if (!real) *(void**)&real = dlsym(RTLD_NEXT, "SDL_RenderPresent");
   Count();
   real(renderer);
+}
+
+int SDL_UpdateWindowSurface(void* window) {
+  static int (*real)(void*);
+  if (!real) *(void**)&real = dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
+  Count();
+  return real(window);
+}
+
+int SDL_UpdateWindowSurfaceRects(void* window, const void* rects, int count) {
+  static int (*real)(void*, const void*, int);
+  if (!real) *(void**)&real = dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
+  Count();
+  return real(window, rects, count);
 }
 
 static int ByValue(const void* a, const void* b) {

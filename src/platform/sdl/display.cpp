@@ -51,33 +51,36 @@ bool Display::Open(const DisplayRequest& request, const char* title, bool onX11)
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
 
-  refused_.clear();
-  bool open = false;
-  if (request.depth != 0) {
-    open = OpenFullScreen(request, title, onX11);
-    if (!open) refused_ = SDL_GetError();
+  // With OpenGL first; where it cannot be had (no GLX, no suitable visual) the same again
+  // without it: the window surface shows the picture then.
+  for (const uint32_t gl : {uint32_t{SDL_WINDOW_OPENGL}, uint32_t{0}}) {
+    refused_.clear();
+    bool open = false;
+    if (request.depth != 0) {
+      open = OpenFullScreen(request, title, onX11, gl);
+      if (!open) refused_ = SDL_GetError();
+    }
+    if (!open) open = OpenWindow(request, title, gl);
+    if (open) {
+      SetWindowIcon(window_);
+      return true;
+    }
   }
-  if (!open) open = OpenWindow(request, title);
   // One line for one failure: where no window opens either, the window's reason covers it.
-  if (!open) {
-    std::fprintf(stderr, "vestigon: cannot open a %dx%d window: %s\n", request.width, request.height,
-                 SDL_GetError());
-    return false;
-  }
-  SetWindowIcon(window_);
-  return true;
+  std::fprintf(stderr, "vestigon: cannot open a %dx%d window: %s\n", request.width, request.height, SDL_GetError());
+  return false;
 }
 
-bool Display::OpenWindow(const DisplayRequest& request, const char* title) {
+bool Display::OpenWindow(const DisplayRequest& request, const char* title, uint32_t gl) {
   // SDL2 offers no way to drop the minimise box of a decorated window; it is not resizable.
   window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, request.width, request.height,
-                             SDL_WINDOW_OPENGL);
+                             gl);
   return window_ != nullptr;
 }
 
 // The requested mode, then the same without the refresh rate; where the display has no such
 // mode (or SDL quietly set another), desktop full screen, scaled when presenting.
-bool Display::OpenFullScreen(const DisplayRequest& request, const char* title, bool onX11) {
+bool Display::OpenFullScreen(const DisplayRequest& request, const char* title, bool onX11, uint32_t gl) {
   SDL_DisplayMode mode{};
   bool found = false;
   for (const bool withRate : {true, false}) {
@@ -90,10 +93,9 @@ bool Display::OpenFullScreen(const DisplayRequest& request, const char* title, b
     }
   }
   if (found) {
-    // Before the first OpenGL window, while the process is still single-threaded.
+    // Before the first OpenGL window, while the process is still single-threaded; once.
     if (onX11) guardian_.Start(SDL_getenv("DISPLAY"), request.width, request.height);
-    window_ = SDL_CreateWindow(title, 0, 0, request.width, request.height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow(title, 0, 0, request.width, request.height, gl | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
     if (window_ && ShowInMode(window_, request, mode)) return true;
     Close();
   }
@@ -102,8 +104,7 @@ bool Display::OpenFullScreen(const DisplayRequest& request, const char* title, b
   // acts on the full-screen state.
   SDL_Rect bounds{0, 0, request.width, request.height};
   SDL_GetDisplayBounds(0, &bounds);
-  window_ = SDL_CreateWindow(title, bounds.x, bounds.y, bounds.w, bounds.h,
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+  window_ = SDL_CreateWindow(title, bounds.x, bounds.y, bounds.w, bounds.h, gl | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
   if (!window_ || SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
   SDL_ShowWindow(window_);
   return true;

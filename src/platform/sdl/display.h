@@ -1,6 +1,7 @@
 // display.h -- the window or the full screen: the mode search and its fallbacks, the icon, the guardian.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/platform.h"
@@ -32,8 +33,9 @@ class Display {
   void DismissGuardian() { guardian_.Dismiss(); }
 
  private:
-  bool OpenWindow(const DisplayRequest& request, const char* title);
-  bool OpenFullScreen(const DisplayRequest& request, const char* title, bool onX11);
+  // `gl`: SDL_WINDOW_OPENGL or 0.
+  bool OpenWindow(const DisplayRequest& request, const char* title, uint32_t gl);
+  bool OpenFullScreen(const DisplayRequest& request, const char* title, bool onX11, uint32_t gl);
 
   SDL_Window* window_ = nullptr;
   std::string refused_;

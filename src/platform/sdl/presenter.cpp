@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "canvas/canvas.h"
+#include "platform/sdl/presenter_choice.h"
 
 namespace {
 
@@ -61,6 +62,14 @@ class GlPresenter : public Presenter {
   // The renderer maps pointer reports to its logical size before they are queued.
   void ToDisplay(int32_t&, int32_t&) const override {}
 
+  // What draws: the renderer's context is the current one.
+  const char* OpenGlRenderer() const {
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    return getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+  }
+
  private:
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -72,4 +81,16 @@ std::unique_ptr<Presenter> MakeGlPresenter(SDL_Window* window) {
   auto presenter = std::make_unique<GlPresenter>();
   if (!presenter->Create(window)) return nullptr;
   return presenter;
+}
+
+std::unique_ptr<Presenter> MakePresenter(SDL_Window* window, bool onX11) {
+  const std::optional<PresenterKind> asked = AskedPresenter(SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION"));
+  if (asked != PresenterKind::Surface) {
+    auto gl = std::make_unique<GlPresenter>();
+    const bool made = (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) && gl->Create(window);
+    // Asked for, or not known to cost more than the copy: kept.
+    if (made && (asked || !onX11 || !IsSoftwareRenderer(gl->OpenGlRenderer()))) return gl;
+  }
+  if (auto surface = MakeSurfacePresenter(window)) return surface;
+  return MakeGlPresenter(window);
 }

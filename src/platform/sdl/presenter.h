@@ -27,8 +27,21 @@ class Presenter {
   virtual PixelMapping Mapping() const = 0;
   // A pointer report's position in display pixels, from the (x, y) the report carries.
   virtual void ToDisplay(int32_t& x, int32_t& y) const = 0;
+  // The window was uncovered, resized or its display's mode changed: the next Present paints it whole.
+  virtual void WindowChanged() {}
 };
 
+// The cheapest presenter the machine has (presenter_choice.h): OpenGL, except where the person
+// asks for the window surface, or on X11 where OpenGL is a software rasteriser or missing (native
+// Wayland has no window surface of its own in SDL 2). Decided once: SDL refuses a renderer on a
+// window that has had a surface. Nullptr when neither can be made; SDL_GetError says why.
+std::unique_ptr<Presenter> MakePresenter(SDL_Window* window, bool onX11);
+
 // The canvas as one streaming texture drawn as one quad by SDL's OpenGL renderer, whole-number
-// scaled, centred, with black bars. Nullptr when it cannot be made; SDL_GetError says why.
+// scaled, centred, with black bars. Nullptr when it cannot be made.
 std::unique_ptr<Presenter> MakeGlPresenter(SDL_Window* window);
+
+// The canvas copied into SDL's native window surface (MIT-SHM on X11) at the same place and
+// scale, only the picture's rectangle updated per frame. Nullptr where the window has no such
+// surface or its pixels are not a format the copy writes.
+std::unique_ptr<Presenter> MakeSurfacePresenter(SDL_Window* window);

@@ -63,9 +63,9 @@ int32_t SdlPlatform::Ask(const char* question) { return AskInBox(s_->title.c_str
 bool SdlPlatform::OpenDisplay(const DisplayRequest& request) {
   if (!s_->started || !s_->display.Open(request, s_->title.c_str(), s_->onX11)) return false;
   SDL_Window* window = s_->display.Window();
-  s_->presenter = MakeGlPresenter(window);
+  s_->presenter = MakePresenter(window, s_->onX11);
   if (!s_->presenter) {
-    std::fprintf(stderr, "vestigon: cannot draw with OpenGL: %s\n", SDL_GetError());
+    std::fprintf(stderr, "vestigon: cannot draw in the window: %s\n", SDL_GetError());
     s_->display.Close();
     return false;
   }
@@ -118,6 +118,11 @@ void SdlPlatform::Handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) s_->closeRequested = true;
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) FocusChanged(true);
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FocusChanged(false);
+      if (s_->presenter && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                            event.window.event == SDL_WINDOWEVENT_RESTORED)) {
+        s_->presenter->WindowChanged();
+      }
       break;
     case SDL_KEYDOWN:
       s_->keyboard.Down(GameKeyOf(event.key.keysym.sym), event.key.repeat != 0, event.key.windowID != 0);

@@ -1,0 +1,94 @@
+// surface_presenter.cpp -- the canvas copied into SDL's native window surface, no OpenGL.
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "canvas/canvas.h"
+#include "canvas/canvas_scale.h"
+#include "platform/sdl/presenter.h"
+#include "platform/sdl/presenter_choice.h"
+
+namespace {
+
+class SurfacePresenter : public Presenter {
+ public:
+  explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
+
+  // False where the window has no surface the copy can write.
+  bool Take() {
+    surface_ = SDL_GetWindowSurface(window_);
+    if (!surface_) return false;
+    const SDL_PixelFormat* f = surface_->format;
+    const auto layout = LayoutOfMasks(f->BytesPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    if (!layout) {
+      surface_ = nullptr;
+      return false;
+    }
+    layout_ = *layout;
+    place_ = PlaceCanvas(surface_->w, surface_->h);
+    // The picture's rectangle, as much of it as the surface holds.
+    const int32_t left = std::max(place_.x, 0);
+    const int32_t top = std::max(place_.y, 0);
+    picture_ = {left, top, std::min(place_.x + Canvas::kWidth * place_.scale, surface_->w) - left,
+                std::min(place_.y + Canvas::kHeight * place_.scale, surface_->h) - top};
+    whole_ = true;
+    return true;
+  }
+
+  void Present(const Canvas& canvas) override {
+    if (stale_) {
+      stale_ = false;
+      Take();  // where the format changed to one the copy cannot write, nothing more is shown
+    }
+    if (!surface_ || (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0)) return;
+    if (whole_) SDL_FillRect(surface_, nullptr, 0);  // the bars, and whatever was there before
+    CopyScaled(canvas, place_, layout_, surface_->pixels, surface_->pitch, surface_->w, surface_->h);
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    if (whole_) {
+      SDL_UpdateWindowSurface(window_);
+      whole_ = false;
+    } else {
+      SDL_UpdateWindowSurfaceRects(window_, &picture_, 1);
+    }
+  }
+
+  // Both buffers start black.
+  void Clear() {
+    SDL_FillRect(surface_, nullptr, 0);
+    SDL_UpdateWindowSurface(window_);
+  }
+
+  PixelMapping Mapping() const override { return {place_.scale, place_.x, place_.y}; }
+
+  // Without a renderer SDL reports window pixels: mapped as the renderer maps them.
+  void ToDisplay(int32_t& x, int32_t& y) const override {
+    x = PictureToCanvas(x, place_.x, place_.scale);
+    y = PictureToCanvas(y, place_.y, place_.scale);
+  }
+
+  // After a size change SDL makes a new surface and the old one is gone: taken again.
+  void WindowChanged() override { stale_ = true; }
+
+ private:
+  SDL_Window* window_;
+  SDL_Surface* surface_ = nullptr;
+  PixelLayout layout_;
+  Placement place_;
+  SDL_Rect picture_{};
+  bool whole_ = true;   // the next present paints the whole surface
+  bool stale_ = false;  // the surface is to be taken again first
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> MakeSurfacePresenter(SDL_Window* window) {
+  // SDL 2 would otherwise put the surface through an OpenGL texture of its own on X11.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The window's format is known before its surface exists: once made, a surface keeps any
+  // renderer off the window, so a format the copy cannot write is left to OpenGL.
+  if (SDL_BYTESPERPIXEL(SDL_GetWindowPixelFormat(window)) != 4) return nullptr;
+  auto presenter = std::make_unique<SurfacePresenter>(window);
+  if (!presenter->Take()) return nullptr;
+  presenter->Clear();
+  return presenter;
+}
