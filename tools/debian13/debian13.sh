@@ -96,7 +96,7 @@ inside() {
   mount_system "$root"
 
   say "the whole suite with $(in_root "$root" "dpkg-query -W -f='\${Version}' libsdl2-2.0-0" || echo '?') of SDL"
-  in_root "$root" 'apt-get update -q >/dev/null && cd /src/vestigon && ./dev test'
+  in_root "$root" 'apt-get update -q >/dev/null && cd /src/vestigon && ./dev suite'
 
   # A package built on Debian 12 (by the suite on this machine) installs and runs here.
   local old
@@ -109,7 +109,7 @@ inside() {
     dpkg-deb -x "$old" "$pw/root"
     in_root "$root" 'cd /src/vestigon && ctest --preset ci --fixture-exclude-setup package -R "package\.apt|Unpacked"'
   else
-    say "no Debian 12 package in build/ci to try (run ./dev test first)"
+    say "no Debian 12 package in build/ci to try (run ./dev suite first)"
   fi
 
   say "the real-display tiers again on sdl2-compat over SDL 3"
