@@ -31,23 +31,26 @@ TEST(Presentation, TheScreenShowsTheHeadlessFrameOfTheStateTheProgramIsIn) {
     int width, height;
     bool fullScreen;
     int scale;  // of the picture on the screen
-    bool openGl = true;  // false: a server without GLX, where only the window surface shows it
+    const char* without = nullptr;  // an extension the server goes without
   };
   const Case cases[] = {
       {"window filling a 320x240 screen", 320, 240, false, 1},
       {"window centred on a 640x480 screen", 640, 480, false, 1},
       {"full screen, 320x240 mode", 320, 240, true, 1},
       {"desktop full screen on 960x720, scaled by 3", 960, 720, true, 3},
-      {"no GLX: window centred on a 640x480 screen", 640, 480, false, 1, false},
-      {"no GLX: full screen, 320x240 mode", 320, 240, true, 1, false},
-      {"no GLX: desktop full screen on 960x720, scaled by 3", 960, 720, true, 3, false},
+      // No OpenGL at all: only the window surface can show the picture.
+      {"no GLX: window centred on a 640x480 screen", 640, 480, false, 1, "GLX"},
+      {"no GLX: full screen, 320x240 mode", 320, 240, true, 1, "GLX"},
+      {"no GLX: desktop full screen on 960x720, scaled by 3", 960, 720, true, 3, "GLX"},
+      // As a remote X server: the surface goes over plain image transfers instead of shared memory.
+      {"no MIT-SHM: desktop full screen on 960x720, scaled by 3", 960, 720, true, 3, "MIT-SHM"},
   };
   harness::HeadlessView view;
   ASSERT_TRUE(view.Ready());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ViewSession s;
-    if (!c.openGl) s.serverArgs = {"-extension", "GLX"};
+    if (c.without) s.serverArgs = {"-extension", c.without};
     ASSERT_NO_FATAL_FAILURE(s.Launch(c.width, c.height));
     int px = s.box.x + s.box.width / 2;  // where the pointer rests when the display opens
     int py = s.box.y + s.box.height / 2;
