@@ -119,6 +119,14 @@ inside() {
 }
 
 case "${1:-}" in
+  --base)
+    # The cached base alone (debootstrap and the packages), e.g. while something else builds.
+    [ -d "$base" ] && exit 0
+    exec unshare --mount --pid --fork --propagation private "$0" --make-base
+    ;;
+  --make-base)
+    make_base
+    ;;
   --inside)
     work=$2
     trap 'unmount_system "$work/root"; umount "$work/root" 2>/dev/null || true' EXIT
