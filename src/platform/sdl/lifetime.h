@@ -1,6 +1,8 @@
 // lifetime.h -- the edges of the process's life: closed standard streams, ending signals, the question's process.
 #pragma once
 
+#include <sys/types.h>
+
 // Opens each of descriptors 0, 1 and 2 that is closed on /dev/null, so that no library's
 // message can land in a connection that took its number. Call first thing in main.
 void OpenClosedStandardStreams();
@@ -12,8 +14,8 @@ void CatchEndSignals();
 // True once for each time one of the ending signals came.
 bool TakeEndSignal();
 
-// While one exists: an ending signal ends the process at once with 0, as Cancel would,
-// and a process forked in that time (the question box's) is ended with the program.
+// While one exists: an ending signal ends the process at once with 0, as Cancel would, and a
+// process started in that time (the question box's) is ended with the program, however it ends.
 class QuestionShown {
  public:
   QuestionShown();
@@ -26,4 +28,6 @@ class QuestionShown {
 
  private:
   bool wanted_ = true;
+  pid_t guard_ = -1;  // the process that ends the box's when the program ends
+  int done_ = -1;     // a word here tells it the question is over
 };
