@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -128,13 +129,22 @@ bool TakeEndSignal() {
 
 QuestionShown::QuestionShown() {
   askingPid = getpid();
+  // The guard is forked before `asking` is set, so it outlives the program, and from a process
+  // of its own that ends at once, so it is no child of the program's.
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) == 0) {
-    guard_ = fork();  // before `asking`: the guard must outlive the program
-    if (guard_ == 0) Guard(ends[0], askingPid);
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0) {
+    const pid_t middle = fork();
+    if (middle == 0) {
+      const pid_t guard = fork();
+      if (guard == 0) Guard(ends[0], askingPid);
+      _exit(guard > 0 ? 0 : 1);
+    }
+    int status = 0;
+    const bool guarded = middle > 0 && waitpid(middle, &status, 0) == middle && WIFEXITED(status) &&
+                         WEXITSTATUS(status) == 0;
     close(ends[0]);
-    done_ = guard_ > 0 ? ends[1] : -1;
-    if (guard_ <= 0) close(ends[1]);
+    done_ = guarded ? ends[1] : -1;
+    if (!guarded) close(ends[1]);
   }
   asking = 1;
   // A signal from before this point only set the flag; from here on it ends the process.
@@ -143,9 +153,8 @@ QuestionShown::QuestionShown() {
 
 QuestionShown::~QuestionShown() {
   asking = 0;
-  if (guard_ <= 0) return;
+  if (done_ < 0) return;
   const char word = 1;  // the question is over: the guard ends nothing
-  if (write(done_, &word, 1) != 1) kill(guard_, SIGKILL);
+  send(done_, &word, 1, MSG_NOSIGNAL);
   close(done_);
-  waitpid(guard_, nullptr, 0);
 }

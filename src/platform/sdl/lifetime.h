@@ -1,8 +1,6 @@
 // lifetime.h -- the edges of the process's life: closed standard streams, ending signals, the question's process.
 #pragma once
 
-#include <sys/types.h>
-
 // Opens each of descriptors 0, 1 and 2 that is closed on /dev/null, so that no library's
 // message can land in a connection that took its number. Call first thing in main.
 void OpenClosedStandardStreams();
@@ -28,6 +26,5 @@ class QuestionShown {
 
  private:
   bool wanted_ = true;
-  pid_t guard_ = -1;  // the process that ends the box's when the program ends
-  int done_ = -1;     // a word here tells it the question is over
+  int done_ = -1;  // a word here tells the guard (lifetime.cpp) that the question is over
 };
