@@ -1,7 +1,9 @@
 // question_box.cpp -- the question box's buttons from its picture: rules part it into cells, and
-// without rules the last band of shapes drawn on the background are the buttons.
+// without rules the shapes drawn last on the background are the buttons: a row of them, or a stack
+// of shapes of one width.
 #include "harness/question_box.h"
 
+#include <cstdlib>
 #include <unordered_map>
 #include <utility>
 
@@ -11,6 +13,7 @@ namespace {
 constexpr uint32_t kRgb = 0x00FFFFFFu;
 constexpr int kFaint = 16;    // the most a channel may differ from the background and not count
 constexpr int kMaxRule = 4;   // the thickest a rule is, in pixels (at an output scale of 2 too)
+constexpr int kSlack = 2;     // how far stacked buttons' edges may differ, in pixels
 
 // The box's own colour: the one most of its pixels have.
 uint32_t Background(const Image& box) {
@@ -61,7 +64,10 @@ std::vector<bool> Rules(int begin, int end, const AcrossAt& across) {
 
 class Finder {
  public:
-  explicit Finder(const Image& box) : box_(box), background_(Background(box)) {}
+  explicit Finder(const Image& box)
+      : box_(box), background_(Background(box)), outside_(static_cast<size_t>(box.width * box.height), false) {
+    MarkOutside();
+  }
 
   std::vector<Rect> Buttons() const {
     const Rect whole{0, 0, box_.width, box_.height};
@@ -85,13 +91,20 @@ class Finder {
       }
       return buttons;
     }
-    // No rules: the bottom-most band of rows with ink holds the buttons, parted by background.
-    const auto bands = Runs(0, box_.height, [&](int y) { return HasInk({0, y, box_.width, 1}); });
+    // No rules: bands of rows with ink, each parted into shapes by background. The bottom-most band
+    // holds the buttons when they stand side by side; stacked, each is a band of one shape, all of
+    // one width.
+    const auto bands = Runs(0, box_.height, [&](int y) { return HasInk({0, y, box_.width, 1}, true); });
     if (bands.empty()) return buttons;
-    const auto [top, bottom] = bands.back();
-    const Rect band{0, top, box_.width, bottom - top};
-    for (const auto& [left, right] : Runs(0, box_.width, [&](int x) { return HasInk({x, top, 1, band.height}); })) {
-      buttons.push_back({left, top, right - left, band.height});
+    const auto bottom = Shapes(bands.back());
+    if (bottom.size() != 1) return bottom;
+    for (auto band = bands.rbegin(); band != bands.rend(); ++band) {
+      const auto shapes = Shapes(*band);
+      if (shapes.size() != 1 || std::abs(shapes[0].x - bottom[0].x) > kSlack ||
+          std::abs(shapes[0].width - bottom[0].width) > kSlack) {
+        break;
+      }
+      buttons.insert(buttons.begin(), shapes[0]);
     }
     return buttons;
   }
@@ -109,13 +122,54 @@ class Finder {
     return false;
   }
 
-  bool HasInk(const Rect& r) const {
+  // Ink in `r`; `boxOnly` leaves out what lies outside the box's own shape.
+  bool HasInk(const Rect& r, bool boxOnly = false) const {
     for (int y = r.y; y < r.y + r.height; ++y) {
       for (int x = r.x; x < r.x + r.width; ++x) {
-        if (Ink(x, y)) return true;
+        if (Ink(x, y) && !(boxOnly && outside_[Index(x, y)])) return true;
       }
     }
     return false;
+  }
+
+  // The shapes in the band of rows [top, bottom), parted by columns of background.
+  std::vector<Rect> Shapes(std::pair<int, int> band) const {
+    const auto [top, bottom] = band;
+    std::vector<Rect> shapes;
+    for (const auto& [left, right] :
+         Runs(0, box_.width, [&](int x) { return HasInk({x, top, 1, bottom - top}, true); })) {
+      shapes.push_back({left, top, right - left, bottom - top});
+    }
+    return shapes;
+  }
+
+  size_t Index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(box_.width) + x; }
+
+  // Ink joined to the picture's edge is not drawn on the box: the desktop behind its rounded
+  // corners (libadwaita), or a frame around the whole of it.
+  void MarkOutside() {
+    std::vector<std::pair<int, int>> todo;
+    const auto reach = [&](int x, int y) {
+      if (x < 0 || y < 0 || x >= box_.width || y >= box_.height || outside_[Index(x, y)] || !Ink(x, y)) return;
+      outside_[Index(x, y)] = true;
+      todo.emplace_back(x, y);
+    };
+    for (int x = 0; x < box_.width; ++x) {
+      reach(x, 0);
+      reach(x, box_.height - 1);
+    }
+    for (int y = 0; y < box_.height; ++y) {
+      reach(0, y);
+      reach(box_.width - 1, y);
+    }
+    while (!todo.empty()) {
+      const auto [x, y] = todo.back();
+      todo.pop_back();
+      reach(x - 1, y);
+      reach(x + 1, y);
+      reach(x, y - 1);
+      reach(x, y + 1);
+    }
   }
   bool RowAcross(int y, const Rect& within) const {
     return Across(within.x, within.x + within.width, [&](int x) { return Ink(x, y); });
@@ -126,6 +180,7 @@ class Finder {
 
   const Image& box_;
   uint32_t background_;
+  std::vector<bool> outside_;
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -80,10 +82,39 @@ Case Zenity3() {
   return c;
 }
 
-// zenity 4 (GTK 4, libadwaita) in a narrow box: title and message, then flat buttons stacked in cells
-// parted by rules, the last one given on top; rounded window corners show the desktop behind.
-Case Zenity4Stacked() {
-  Case c{"zenity 4, stacked", Blank(300, 337, kPaper), {}};
+// A rectangle with corners rounded to `radius`.
+void FillRounded(Image& image, const Rect& r, int radius, uint32_t colour) {
+  for (int y = r.y; y < r.y + r.height; ++y) {
+    const int dy = std::max({0, r.y + radius - 1 - y, y - (r.y + r.height - radius)});
+    const int inset = radius - static_cast<int>(std::sqrt(radius * radius - dy * dy));
+    Fill(image, {r.x + inset, y, r.width - 2 * inset, 1}, colour);
+  }
+}
+
+// zenity 4 (GTK 4, libadwaita) in its narrow box, as drawn at an output scale of 1 or 2: the
+// title, an icon and the message, then pill buttons filled a little darker than the box, stacked,
+// the last one given on top; the box's rounded corners show the desktop behind.
+Case Zenity4(int s) {
+  constexpr uint32_t kBox = 0xFFFBFAFAu, kPill = 0xFFE7E6E6u, kText = 0xFF373232u;
+  Case c{s == 1 ? "zenity 4" : "zenity 4 at scale 2", Blank(300 * s, 337 * s, kDesk), {}};
+  FillRounded(c.box, {0, 0, 300 * s, 337 * s}, 12 * s, kBox);
+  Word(c.box, 150 * s, 44 * s, kText);
+  Fill(c.box, {40 * s, 92 * s, 24 * s, 32 * s}, kText);
+  Word(c.box, 110 * s, 108 * s, kText);
+  const Reply order[] = {Reply::Cancel, Reply::No, Reply::Yes};
+  for (int i = 0; i < 3; ++i) {
+    const Rect button{24 * s, (157 + 56 * i) * s, 252 * s, 44 * s};
+    FillRounded(c.box, button, 22 * s, kPill);
+    Word(c.box, button.CentreX(), button.CentreY(), kText);
+    c.labels[order[i]] = {button.CentreX(), button.CentreY()};
+  }
+  return c;
+}
+
+// Older libadwaita in a narrow box: flat buttons stacked in cells parted by rules, the last one
+// given on top.
+Case RulesStacked() {
+  Case c{"rules, stacked", Blank(300, 337, kPaper), {}};
   Word(c.box, 150, 40, kInk);
   Word(c.box, 150, 90, kInk);
   const Reply order[] = {Reply::Cancel, Reply::No, Reply::Yes};
@@ -93,15 +124,12 @@ Case Zenity4Stacked() {
     Word(c.box, 150, rule + 24, 0xFF2060C0u);
     c.labels[order[i]] = {150, rule + 24};
   }
-  for (const int x : {0, 296}) {
-    for (const int y : {0, 333}) Fill(c.box, {x, y, 4, 4}, kDesk);
-  }
   return c;
 }
 
-// libadwaita with room for the buttons side by side: one rule under the message, rules between them.
-Case LibadwaitaSideBySide() {
-  Case c{"libadwaita, side by side", Blank(360, 200, kPaper), {}};
+// Older libadwaita with room for the buttons side by side: one rule under the message, rules between them.
+Case RulesSideBySide() {
+  Case c{"rules, side by side", Blank(360, 200, kPaper), {}};
   Word(c.box, 180, 50, kInk);
   Fill(c.box, {0, 150, 360, 1}, kRule);
   Fill(c.box, {120, 151, 1, 49}, kRule);
@@ -119,7 +147,7 @@ bool Inside(const Rect& r, std::pair<int, int> p) {
 }
 
 TEST(QuestionBoxButtons, EachReplyIsTheButtonWithItsLabelInEveryLayout) {
-  for (const Case& c : {SdlX11(), Zenity3(), Zenity4Stacked(), LibadwaitaSideBySide()}) {
+  for (const Case& c : {SdlX11(), Zenity3(), Zenity4(1), Zenity4(2), RulesStacked(), RulesSideBySide()}) {
     SCOPED_TRACE(c.name);
     const std::vector<Rect> buttons = FindButtons(c.box);
     ASSERT_EQ(buttons.size(), 3u);

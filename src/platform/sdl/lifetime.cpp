@@ -4,8 +4,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <initializer_list>
@@ -27,6 +31,67 @@ void InForkedChild() {
   if (!asking) return;
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != askingPid) _exit(0);  // the program ended before the line above took effect
+}
+
+// The program's children now, as /proc shows them, at most `size`; the guard's own system calls only.
+int ChildrenOf(pid_t parent, pid_t* children, int size) {
+  const int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (proc < 0) return 0;
+  int count = 0;
+  char entries[4096];
+  for (long n; count < size && (n = syscall(SYS_getdents64, proc, entries, sizeof entries)) > 0;) {
+    for (long at = 0; at < n && count < size;) {
+      const auto* name = entries + at + 19;  // struct linux_dirent64: ino 8, off 8, reclen 2, type 1
+      const unsigned short length = *reinterpret_cast<const unsigned short*>(entries + at + 16);
+      at += length;
+      pid_t pid = 0;
+      const char* digit = name;
+      for (; *digit >= '0' && *digit <= '9'; ++digit) pid = pid * 10 + (*digit - '0');
+      if (*digit || pid <= 0 || pid == getpid()) continue;  // not a process, or this one
+      const int dir = openat(proc, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      const int fd = dir < 0 ? -1 : openat(dir, "stat", O_RDONLY | O_CLOEXEC);
+      if (dir >= 0) close(dir);
+      if (fd < 0) continue;
+      char line[512];
+      const ssize_t got = read(fd, line, sizeof line - 1);
+      close(fd);
+      if (got <= 0) continue;
+      line[got] = 0;
+      // "pid (name) state ppid ...": the name may hold anything, the last ')' ends it.
+      const char* end = nullptr;
+      for (const char* c = line; *c; ++c) end = *c == ')' ? c : end;
+      pid_t ppid = 0;
+      if (end && end[1] == ' ' && end[2] && end[3] == ' ') {
+        for (const char* c = end + 4; *c >= '0' && *c <= '9'; ++c) ppid = ppid * 10 + (*c - '0');
+      }
+      if (ppid == parent) children[count++] = pid;
+    }
+  }
+  close(proc);
+  return count;
+}
+
+// SDL 3 (under sdl2-compat) starts the box's process with posix_spawn, which runs no fork handlers,
+// so nothing ties it to the program. This process, forked before the question, keeps a note of
+// the program's children and ends them when the program ends without a word on `done`. It makes
+// only system calls: a fork copies other threads' locks, held or not.
+[[noreturn]] void Guard(int done, pid_t program) {
+  close_range(0, static_cast<unsigned>(done) - 1, 0);  // the program's streams, display connection, ...
+  close_range(static_cast<unsigned>(done) + 1, ~0u, 0);
+  pid_t children[64];
+  int count = 0;
+  for (;;) {
+    pollfd p{done, POLLIN, 0};
+    const int ready = poll(&p, 1, 50);
+    if (ready > 0) {
+      char word = 0;
+      if (read(done, &word, 1) != 1) {
+        for (int i = 0; i < count; ++i) kill(children[i], SIGKILL);
+      }
+      _exit(0);
+    }
+    if (ready == 0) count = ChildrenOf(program, children, 64);
+  }
 }
 
 }  // namespace
@@ -64,9 +129,32 @@ bool TakeEndSignal() {
 
 QuestionShown::QuestionShown() {
   askingPid = getpid();
+  // The guard is forked before `asking` is set, so it outlives the program, and from a process
+  // of its own that ends at once, so it is no child of the program's.
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0) {
+    const pid_t middle = fork();
+    if (middle == 0) {
+      const pid_t guard = fork();
+      if (guard == 0) Guard(ends[0], askingPid);
+      _exit(guard > 0 ? 0 : 1);
+    }
+    int status = 0;
+    const bool guarded = middle > 0 && waitpid(middle, &status, 0) == middle && WIFEXITED(status) &&
+                         WEXITSTATUS(status) == 0;
+    close(ends[0]);
+    done_ = guarded ? ends[1] : -1;
+    if (!guarded) close(ends[1]);
+  }
   asking = 1;
   // A signal from before this point only set the flag; from here on it ends the process.
   wanted_ = !endSignal;
 }
 
-QuestionShown::~QuestionShown() { asking = 0; }
+QuestionShown::~QuestionShown() {
+  asking = 0;
+  if (done_ < 0) return;
+  const char word = 1;  // the question is over: the guard ends nothing
+  send(done_, &word, 1, MSG_NOSIGNAL);
+  close(done_);
+}

@@ -12,8 +12,8 @@ void CatchEndSignals();
 // True once for each time one of the ending signals came.
 bool TakeEndSignal();
 
-// While one exists: an ending signal ends the process at once with 0, as Cancel would,
-// and a process forked in that time (the question box's) is ended with the program.
+// While one exists: an ending signal ends the process at once with 0, as Cancel would, and a
+// process started in that time (the question box's) is ended with the program, however it ends.
 class QuestionShown {
  public:
   QuestionShown();
@@ -26,4 +26,5 @@ class QuestionShown {
 
  private:
   bool wanted_ = true;
+  int done_ = -1;  // a word here tells the guard (lifetime.cpp) that the question is over
 };

@@ -31,6 +31,10 @@ void SetHints() {
   // SDL 3 (under sdl2-compat) would turn our warps of the hidden pointer to the centre into a
   // relative mode of its own, so the pointer never came back; SDL 2 ignores the name.
   SDL_SetHint("SDL_MOUSE_EMULATE_WARP_WITH_RELATIVE", "0");
+  // sdl2-compat has SDL 3 size Wayland windows in the output's pixels, as SDL starts (so only an
+  // override holds): on an output of scale 2 the window came out half as large and full screen
+  // was scaled in pixels. SDL 2 sizes them in the desktop's units, as here, and ignores the name.
+  SDL_SetHintWithPriority("SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY", "0", SDL_HINT_OVERRIDE);
   // A class the user has set stays.
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
   SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);

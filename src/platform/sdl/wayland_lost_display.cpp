@@ -18,6 +18,9 @@ void WaylandLostDisplay::Watch(SDL_Window* window) {
   if (!library) return;
   error_ = reinterpret_cast<int (*)(void*)>(dlsym(library, "wl_display_get_error"));
   display_ = error_ ? info.info.wl.display : nullptr;
+  // SDL 3 (under sdl2-compat) logs a lost connection as a video error before the program's own
+  // line comes; SDL 2 logs nothing there. The one line says it, so SDL's video errors stay unsaid.
+  if (display_) SDL_LogSetPriority(SDL_LOG_CATEGORY_VIDEO, SDL_LOG_PRIORITY_CRITICAL);
 #else
   (void)window;
 #endif
