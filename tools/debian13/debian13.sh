@@ -95,8 +95,9 @@ inside() {
     tar --null --ignore-failed-read -T - -cf - 2>/dev/null) | tar -xf - -C "$root/src/vestigon"
   mount_system "$root"
 
-  say "the whole suite with $(in_root "$root" "dpkg-query -W -f='\${Version}' libsdl2-2.0-0" || echo '?') of SDL"
-  in_root "$root" 'apt-get update -q >/dev/null && cd /src/vestigon && ./dev suite'
+  local failed=()
+  say "the whole suite with SDL $(in_root "$root" "dpkg-query -W -f='\${Version}' libsdl2-2.0-0" || echo '?')"
+  in_root "$root" 'apt-get update -q >/dev/null && cd /src/vestigon && ./dev suite' || failed+=("the suite")
 
   # A package built on Debian 12 (by the suite on this machine) installs and runs here.
   local old
@@ -105,17 +106,24 @@ inside() {
     say "the Debian 12 package $(basename "$old") on Debian 13"
     local pw=$root/src/vestigon/build/ci/tests/package/work
     rm -rf "$pw"/vestigon_*.deb "$pw/root"
+    mkdir -p "$pw"
     cp "$old" "$pw/"
     dpkg-deb -x "$old" "$pw/root"
-    in_root "$root" 'cd /src/vestigon && ctest --preset ci --fixture-exclude-setup package -R "package\.apt|Unpacked"'
+    in_root "$root" 'cd /src/vestigon && ctest --preset ci --fixture-exclude-setup package -R "package\.apt|Unpacked"' ||
+      failed+=("the Debian 12 package")
   else
     say "no Debian 12 package in build/ci to try (run ./dev suite first)"
   fi
 
   say "the real-display tiers again on sdl2-compat over SDL 3"
-  in_root "$root" 'apt-get install -y -q libsdl2-compat-shim >/dev/null'
-  say "now $(in_root "$root" "dpkg-query -W -f='\${Package} \${Version}' libsdl2-compat-shim; echo; dpkg-query -W -f='libsdl3-0 \${Version}' libsdl3-0")"
-  in_root "$root" 'cd /src/vestigon && ctest --preset ci -L "^(x11|mode|wayland)$" -LE "^package$"'
+  if in_root "$root" 'apt-get install -y -q libsdl2-compat-shim >/dev/null'; then
+    say "now $(in_root "$root" "dpkg-query -W -f='\${Package} \${Version}, ' libsdl2-compat-shim libsdl3-0")"
+    in_root "$root" 'cd /src/vestigon && ctest --preset ci -L "^(x11|mode|wayland)$" -LE "^package$"' ||
+      failed+=("the real-display tiers on sdl2-compat")
+  else
+    failed+=("installing sdl2-compat")
+  fi
+  [ ${#failed[@]} -eq 0 ] || { say "failed: ${failed[*]}"; return 1; }
 }
 
 case "${1:-}" in
