@@ -148,8 +148,9 @@ class Soak : public HeadlessGame {
     // same tilt has to show. (In a wall or outside the grid every strip starts in a wall and
     // only the floor is drawn; near the tilt limits the walls are off the screen.)
     const bool changed = headless.lastPresented != previousPicture;
-    if (OnOpenFloor() && v.horizon == before.horizon && v.horizon >= 0.0f && v.horizon <= 200.0f &&
-        (v.x != before.x || v.y != before.y || v.yaw != before.yaw)) {
+    const bool wallsInView = OnOpenFloor() && v.horizon >= 0.0f && v.horizon <= 200.0f;
+    if (wallsInView) ++framesWithWallsInView;
+    if (wallsInView && v.horizon == before.horizon && (v.x != before.x || v.y != before.y || v.yaw != before.yaw)) {
       ++movedOnFloor;
       if (changed) ++movedOnFloorShown;
     }
@@ -282,7 +283,7 @@ class Soak : public HeadlessGame {
   Phase phase = Phase::Chaos;
   std::array<bool, kMoveKeys.size()> held{};
   std::vector<Rgba> previousPicture;
-  int64_t movedOnFloor = 0, movedOnFloorShown = 0, framesAtLowest = 0, framesAtHighest = 0,
+  int64_t framesWithWallsInView = 0, movedOnFloor = 0, movedOnFloorShown = 0, framesAtLowest = 0, framesAtHighest = 0,
           framesOutside = 0, framesInWall = 0, hugeJumps = 0, excursions = 0, homecomings = 0;
 };
 
@@ -323,7 +324,10 @@ TEST_F(Soak, RandomInputKeepsTheViewerFiniteAndTheLoopRunning) {
             << " frames outside the grid, " << framesInWall << " in walls; horizon at -80 in "
             << framesAtLowest << ", at 240 in " << framesAtHighest << "\n";
   EXPECT_GE(frame, total);
-  EXPECT_GT(movedOnFloor, frame / 10);
+  // Measured against the frames that could show a step or a turn: how a run divides its frames
+  // among the phases depends on the seed, and a short one may spend most of them in walls.
+  EXPECT_GT(movedOnFloor, framesWithWallsInView / 10) << framesWithWallsInView << " frames with walls in view";
+  EXPECT_GT(movedOnFloor, 0);
   EXPECT_GE(movedOnFloorShown, movedOnFloor * 99 / 100) << "steps and turns did not show";
   EXPECT_GT(hugeJumps, 0);
   EXPECT_GT(excursions, 0);
