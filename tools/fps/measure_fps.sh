@@ -12,6 +12,7 @@ build=${1:-build/release}
 seconds=${2:-10}
 screens=${3:-all}
 warmup=2
+repeats=3  # runs per path for the answer-to-picture time
 [ "$screens" = all ] && screens="window 1920x1080 3840x2160"
 
 program=$build/vestigon
@@ -68,19 +69,19 @@ answer_question() {  # yes|no
   fi
 }
 
-# One run on a fresh X server: answers, waits out the warm-up and the span, ends it with Escape.
-# Leaves the counter's log in $work/<name>.log.
-measure() {  # name screen command...
-  local name=$1 screen=$2 size=640x480 answer=no
-  shift 2
+# One run on a fresh X server: answers, waits out the warm-up and the span (none: only until
+# the first pictures are shown), ends it with Escape. Leaves the counter's log in $work/<name>.log.
+measure() {  # name screen span command...
+  local name=$1 screen=$2 span=$3 size=640x480 answer=no
+  shift 3
   [ "$screen" != window ] && size=$screen answer=yes
   start_xvfb "$size"
   # Its own process group, so the question box's helper process goes with it.
-  setsid env LD_PRELOAD="$counter" VESTIGON_PRESENT_LOG="$work/$name.log" VESTIGON_MEASURE="$warmup,$seconds" \
+  setsid env LD_PRELOAD="$counter" VESTIGON_PRESENT_LOG="$work/$name.log" VESTIGON_MEASURE="$warmup,$span" \
     VESTIGON_XSERVER_PID="$xvfb_pid" "$@" &
   run_pid=$!
   if answer_question "$answer"; then
-    sleep $((warmup + seconds + 1))
+    if [ "$span" = 0 ]; then sleep 1.5; else sleep $((warmup + span + 1)); fi
     top_window '"io.github.vestigon.Vestigon"' >/dev/null || true  # the display, by its window class
     xdotool mousemove 100 100 key Escape
     for _ in $(seq 50); do kill -0 "$run_pid" 2>/dev/null || break; sleep 0.1; done
@@ -102,29 +103,42 @@ value() {  # key log -> its number, or "-"
 # One table row; CPU in % of one core, and program + X server against the surface floor's.
 row() {  # screen variant name floor-name
   local log=$work/$3.log floor=$work/$4.log
-  local fps p99 cpu xcpu sum floor_sum ratio picture
-  fps=$(value fps "$log") p99=$(value interval_ms_p99 "$log") picture=$(value answer_to_picture_ms "$log")
+  local fps p99 cpu xcpu sum ratio
+  fps=$(value fps "$log") p99=$(value interval_ms_p99 "$log")
   cpu=$(value cpu "$log") xcpu=$(value xserver_cpu "$log")
   sum=$(awk -v a="$cpu" -v b="$xcpu" 'BEGIN { if (a == "-" || b == "-") print "-"; else printf "%.1f", (a + b) * 100 }')
-  floor_sum=$(awk -v a="$(value cpu "$floor")" -v b="$(value xserver_cpu "$floor")" \
-    'BEGIN { if (a == "-" || b == "-") print "-"; else print (a + b) * 100 }')
-  ratio=$(awk -v s="$sum" -v f="$floor_sum" 'BEGIN { if (s == "-" || f == "-" || f == 0) print "-"; else printf "%.2f", s / f }')
-  printf '%-10s %-22s %8s %8s %8s %8s %8s %8s %12s\n' "$1" "$2" "$fps" "$p99" \
+  ratio=$(awk -v a="$cpu" -v b="$xcpu" -v c="$(value cpu "$floor")" -v d="$(value xserver_cpu "$floor")" \
+    'BEGIN { if (a == "-" || b == "-" || c == "-" || d == "-" || c + d == 0) print "-"; else printf "%.2f", (a + b) / (c + d) }')
+  printf '%-10s %-22s %8s %8s %8s %8s %8s %8s\n' "$1" "$2" "$fps" "$p99" \
     "$(awk -v c="$cpu" 'BEGIN { if (c == "-") print c; else printf "%.1f", c * 100 }')" \
-    "$(awk -v c="$xcpu" 'BEGIN { if (c == "-") print c; else printf "%.1f", c * 100 }')" "$sum" "$ratio" "$picture"
+    "$(awk -v c="$xcpu" 'BEGIN { if (c == "-") print c; else printf "%.1f", c * 100 }')" "$sum" "$ratio"
+}
+
+# Milliseconds from the question box's return to the first picture over the repeats of one
+# path: median, then the range.
+answer_times() {  # screen path
+  local times
+  times=$(for i in $(seq "$repeats"); do value answer_to_picture_ms "$work/$1-$2-answer$i.log"; done | grep -v -- - | sort -n)
+  [ -n "$times" ] || { echo "-"; return; }
+  awk '{ t[NR] = $1 } END { printf "%.1f (%.1f-%.1f)", NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2, t[1], t[NR] }' <<<"$times"
 }
 
 echo "load before: $(uptime)"
 for screen in $screens; do
   echo "measuring $screen ..." >&2
-  measure "$screen-gl" "$screen" env SDL_FRAMEBUFFER_ACCELERATION=1 "$program"
-  measure "$screen-default" "$screen" "$program"
-  measure "$screen-floor-gl" "$screen" "$floor" gl
-  measure "$screen-floor-surface" "$screen" "$floor" surface
+  measure "$screen-gl" "$screen" "$seconds" env SDL_FRAMEBUFFER_ACCELERATION=1 "$program"
+  measure "$screen-default" "$screen" "$seconds" "$program"
+  measure "$screen-floor-gl" "$screen" "$seconds" "$floor" gl
+  measure "$screen-floor-surface" "$screen" "$seconds" "$floor" surface
+  # Alternating, so a change in the machine's load falls on both paths alike.
+  for i in $(seq "$repeats"); do
+    measure "$screen-gl-answer$i" "$screen" 0 env SDL_FRAMEBUFFER_ACCELERATION=1 "$program"
+    measure "$screen-default-answer$i" "$screen" 0 "$program"
+  done
 done
 echo "load after:  $(uptime)"
 echo
-printf '%-10s %-22s %8s %8s %8s %8s %8s %8s %12s\n' screen variant frames/s "p99 ms" "prog %" "X %" "sum %" "/floor" "answer->pic"
+printf '%-10s %-22s %8s %8s %8s %8s %8s %8s\n' screen variant frames/s "p99 ms" "prog %" "X %" "sum %" "/floor"
 for screen in $screens; do
   row "$screen" "program, OpenGL forced" "$screen-gl" "$screen-floor-surface"
   row "$screen" "program, as it decides" "$screen-default" "$screen-floor-surface"
@@ -132,5 +146,11 @@ for screen in $screens; do
   row "$screen" "floor, surface copy" "$screen-floor-surface" "$screen-floor-surface"
 done
 echo
-echo "CPU in % of one core over ${seconds} s after ${warmup} s; /floor: program + X server against the surface"
-echo "floor's; answer->pic: ms from the question box's return to the first present showing the picture."
+echo "CPU in % of one core over ${seconds} s after ${warmup} s; /floor: program + X server against the"
+echo "surface floor's."
+echo
+echo "Question box's return to the first picture, ms: median (range) of $repeats runs"
+printf '%-10s %-22s %-22s\n' screen "OpenGL forced" "as it decides"
+for screen in $screens; do
+  printf '%-10s %-22s %-22s\n' "$screen" "$(answer_times "$screen" gl)" "$(answer_times "$screen" default)"
+done
