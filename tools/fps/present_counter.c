@@ -4,7 +4,9 @@
 //   VESTIGON_XSERVER_PID=pid     the X server's CPU over the same span, from /proc/pid/stat
 // It also times, from the question box's return, the first present and the first picture:
 // the first present after a texture was drawn, or the first surface update with anything but
-// black in it (the presenters show black first).
+// black in it (the presenters show black first). Both are taken as the present returns: a
+// software rasteriser draws during its present, and a surface update returns once the X server
+// has the picture.
 #define _GNU_SOURCE
 #include <SDL.h>
 #include <dlfcn.h>
@@ -31,6 +33,7 @@ static long xserver = -1;  // its process id, where one was given
 static double xserverStart;
 static double xserverEnd;
 static double answered = -1.0;  // when the question box returned
+static double firstShown = -1.0;  // these two as their presents returned
 static double firstPicture = -1.0;
 static int textureDrawn;  // since the last present
 
@@ -73,13 +76,11 @@ __attribute__((constructor)) static void ReadSettings(void) {
   if (pid && *pid) xserver = strtol(pid, NULL, 10);
 }
 
-// Counts one present and, inside the measurement window, keeps its time; `picture`: it shows
-// the canvas, not only black.
-static void Count(int picture) {
+// Counts one present and, inside the measurement window, keeps its time.
+static void Count(void) {
   const double now = Now();
   ++presents;
   if (first < 0.0) first = now;
-  if (picture && firstPicture < 0.0) firstPicture = now;
   if (warmup < 0.0 || windowEnd >= 0.0) return;
   if (windowStart < 0.0) {
     if (now - first < warmup) return;
@@ -93,6 +94,14 @@ static void Count(int picture) {
     cpuEnd = CpuSeconds();
     if (xserver > 0) xserverEnd = CpuSecondsOf(xserver);
   }
+}
+
+// A present has returned; `picture`: it showed the canvas, not only black.
+static void Shown(int picture) {
+  if (firstShown >= 0.0 && (!picture || firstPicture >= 0.0)) return;
+  const double now = Now();
+  if (firstShown < 0.0) firstShown = now;
+  if (picture && firstPicture < 0.0) firstPicture = now;
 }
 
 // Whether the window's surface shows anything but black: a few rows sampled across it, looked
@@ -133,23 +142,31 @@ int SDL_RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect*
 void SDL_RenderPresent(SDL_Renderer* renderer) {
   static void (*real)(SDL_Renderer*);
   if (!real) *(void**)&real = dlsym(RTLD_NEXT, "SDL_RenderPresent");
-  Count(textureDrawn);
+  Count();
+  const int picture = textureDrawn;
   textureDrawn = 0;
   real(renderer);
+  Shown(picture);
 }
 
 int SDL_UpdateWindowSurface(SDL_Window* window) {
   static int (*real)(SDL_Window*);
   if (!real) *(void**)&real = dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
-  Count(SurfaceShowsPicture(window));
-  return real(window);
+  Count();
+  const int picture = SurfaceShowsPicture(window);
+  const int updated = real(window);
+  Shown(picture);
+  return updated;
 }
 
 int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
   static int (*real)(SDL_Window*, const SDL_Rect*, int);
   if (!real) *(void**)&real = dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
-  Count(SurfaceShowsPicture(window));
-  return real(window, rects, count);
+  Count();
+  const int picture = SurfaceShowsPicture(window);
+  const int updated = real(window, rects, count);
+  Shown(picture);
+  return updated;
 }
 
 static int ByValue(const void* a, const void* b) {
@@ -164,7 +181,9 @@ __attribute__((destructor)) static void Report(void) {
   FILE* out = fopen(path, "w");
   if (!out) return;
   fprintf(out, "presents %ld\n", presents);
-  if (answered >= 0.0 && first >= 0.0) fprintf(out, "answer_to_present_ms %.1f\n", (first - answered) * 1000.0);
+  if (answered >= 0.0 && firstShown >= 0.0) {
+    fprintf(out, "answer_to_present_ms %.1f\n", (firstShown - answered) * 1000.0);
+  }
   if (answered >= 0.0 && firstPicture >= 0.0) {
     fprintf(out, "answer_to_picture_ms %.1f\n", (firstPicture - answered) * 1000.0);
   }
