@@ -12,7 +12,7 @@ build=${1:-build/release}
 seconds=${2:-10}
 screens=${3:-all}
 warmup=2
-repeats=3  # runs per path for the answer-to-picture time
+repeats=3  # more runs per path for the answer-to-picture time, besides the measured one
 [ "$screens" = all ] && screens="window 1920x1080 3840x2160"
 
 program=$build/vestigon
@@ -100,25 +100,27 @@ value() {  # key log -> its number, or "-"
   echo "${v:--}"
 }
 
+percent() {  # fractions of a core, summed -> % of one core, or "-"
+  awk 'BEGIN { for (i = 1; i < ARGC; ++i) { if (ARGV[i] == "-") { print "-"; exit } sum += ARGV[i] } printf "%.1f", sum * 100 }' "$@"
+}
+
 # One table row; CPU in % of one core, and program + X server against the surface floor's.
 row() {  # screen variant name floor-name
   local log=$work/$3.log floor=$work/$4.log
-  local fps p99 cpu xcpu sum ratio
-  fps=$(value fps "$log") p99=$(value interval_ms_p99 "$log")
+  local cpu xcpu sum floor_sum
   cpu=$(value cpu "$log") xcpu=$(value xserver_cpu "$log")
-  sum=$(awk -v a="$cpu" -v b="$xcpu" 'BEGIN { if (a == "-" || b == "-") print "-"; else printf "%.1f", (a + b) * 100 }')
-  ratio=$(awk -v a="$cpu" -v b="$xcpu" -v c="$(value cpu "$floor")" -v d="$(value xserver_cpu "$floor")" \
-    'BEGIN { if (a == "-" || b == "-" || c == "-" || d == "-" || c + d == 0) print "-"; else printf "%.2f", (a + b) / (c + d) }')
-  printf '%-10s %-22s %8s %8s %8s %8s %8s %8s\n' "$1" "$2" "$fps" "$p99" \
-    "$(awk -v c="$cpu" 'BEGIN { if (c == "-") print c; else printf "%.1f", c * 100 }')" \
-    "$(awk -v c="$xcpu" 'BEGIN { if (c == "-") print c; else printf "%.1f", c * 100 }')" "$sum" "$ratio"
+  sum=$(percent "$cpu" "$xcpu") floor_sum=$(percent "$(value cpu "$floor")" "$(value xserver_cpu "$floor")")
+  printf '%-10s %-22s %8s %8s %8s %8s %8s %8s\n' "$1" "$2" "$(value fps "$log")" "$(value interval_ms_p99 "$log")" \
+    "$(percent "$cpu")" "$(percent "$xcpu")" "$sum" \
+    "$(awk -v s="$sum" -v f="$floor_sum" 'BEGIN { if (s == "-" || f == "-" || f == 0) print "-"; else printf "%.2f", s / f }')"
 }
 
-# Milliseconds from the question box's return to the first picture over the repeats of one
-# path: median, then the range.
+# Milliseconds from the question box's return to the first picture over the runs of one path:
+# median, then the range.
 answer_times() {  # screen path
   local times
-  times=$(for i in $(seq "$repeats"); do value answer_to_picture_ms "$work/$1-$2-answer$i.log"; done | grep -v -- - | sort -n)
+  times=$(for log in "$work/$1-$2.log" "$work/$1-$2-answer"*.log; do value answer_to_picture_ms "$log"; done |
+    grep -v -- - | sort -n)
   [ -n "$times" ] || { echo "-"; return; }
   awk '{ t[NR] = $1 } END { printf "%.1f (%.1f-%.1f)", NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2, t[1], t[NR] }' <<<"$times"
 }
@@ -149,7 +151,8 @@ echo
 echo "CPU in % of one core over ${seconds} s after ${warmup} s; /floor: program + X server against the"
 echo "surface floor's."
 echo
-echo "Question box's return to the first picture, ms: median (range) of $repeats runs"
+echo "The question box's return to the first picture handed to the X server (its present returned),"
+echo "ms: median (range) of $((repeats + 1)) runs"
 printf '%-10s %-22s %-22s\n' screen "OpenGL forced" "as it decides"
 for screen in $screens; do
   printf '%-10s %-22s %-22s\n' "$screen" "$(answer_times "$screen" gl)" "$(answer_times "$screen" default)"
