@@ -1,13 +1,16 @@
-// canvas_bench.cpp -- canvas work of one frame of the view, and building the atlas at start-up.
+// canvas_bench.cpp -- canvas work of one frame of the view, building the atlas at start-up, and
+// the canvas copied into a window surface.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "canvas/canvas_scale.h"
 #include "render/atlas.h"
 
 namespace {
@@ -96,5 +99,26 @@ void AtlasAndFloor(benchmark::State& state) {
   }
 }
 BENCHMARK(AtlasAndFloor)->Unit(benchmark::kMicrosecond);
+
+// A finished frame copied into a surface of the window's or screen's size, in the X server's
+// usual XRGB8888: scale 1 in the window, 4 at 1920 x 1080, 9 at 3840 x 2160.
+void CopyScaledFrame(benchmark::State& state) {
+  const auto width = static_cast<int32_t>(state.range(0));
+  const auto height = static_cast<int32_t>(state.range(1));
+  Scene scene(0.0f, 1.0, 9.9);
+  scene.DrawFloor(0.0f);
+  scene.DrawWalls();
+  std::vector<uint32_t> surface(static_cast<size_t>(width) * static_cast<size_t>(height));
+  const Placement place = PlaceCanvas(width, height);
+  for (auto _ : state) {
+    CopyScaled(*scene.canvas, place, kXrgb8888, surface.data(), width * 4, width, height);
+    benchmark::DoNotOptimize(surface.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel("scale " + std::to_string(place.scale));
+  state.SetBytesProcessed(state.iterations() * int64_t{Canvas::kWidth} * Canvas::kHeight * place.scale *
+                          place.scale * 4);
+}
+BENCHMARK(CopyScaledFrame)->Args({320, 240})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,5 @@
 # Packaging.cmake -- installs Vestigon as a desktop program and builds its Debian package (cpack -G DEB).
-# Included from the root after the `vestigon` target; the icons come from tools/gen_icons.
+# Included from the root after the `vestigon` and `vestigon_sdl` targets; the icons come from tools/gen_icons.
 include(GNUInstallDirs)
 
 # Debian puts games in /usr/games (Policy 11.11), with their manual pages in section 6.
@@ -24,7 +24,7 @@ add_custom_command(OUTPUT ${VESTIGON_WINDOW_ICON}
   DEPENDS gen_icons ${CMAKE_SOURCE_DIR}/assets/Tile3.png
   COMMENT "Making the window icon"
   VERBATIM)
-target_sources(vestigon PRIVATE ${VESTIGON_WINDOW_ICON})
+target_sources(vestigon_sdl PRIVATE ${VESTIGON_WINDOW_ICON})  # the display sets it
 
 # The manual page and the changelog go in as `gzip -9n` makes them: no name, no time stamp.
 find_program(GZIP_PROGRAM gzip REQUIRED)

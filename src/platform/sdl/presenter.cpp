@@ -31,12 +31,16 @@ class GlPresenter : public Presenter {
     if (!texture_) return false;
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    // Both buffers start black.
+    return true;
+  }
+
+  // Both buffers start black. Apart from Create: a software rasteriser's first present of a
+  // large screen takes tens of milliseconds, wasted where the window surface is chosen instead.
+  void Clear() {
     for (int i = 0; i < 2; ++i) {
       SDL_RenderClear(renderer_);
       SDL_RenderPresent(renderer_);
     }
-    return true;
   }
 
   void Present(const Canvas& canvas) override {
@@ -80,6 +84,7 @@ class GlPresenter : public Presenter {
 std::unique_ptr<Presenter> MakeGlPresenter(SDL_Window* window) {
   auto presenter = std::make_unique<GlPresenter>();
   if (!presenter->Create(window)) return nullptr;
+  presenter->Clear();
   return presenter;
 }
 
@@ -89,7 +94,10 @@ std::unique_ptr<Presenter> MakePresenter(SDL_Window* window, bool onX11) {
     auto gl = std::make_unique<GlPresenter>();
     const bool made = (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) && gl->Create(window);
     // Asked for, or not known to cost more than the copy: kept.
-    if (made && (asked || !onX11 || !IsSoftwareRenderer(gl->OpenGlRenderer()))) return gl;
+    if (made && (asked || !onX11 || !IsSoftwareRenderer(gl->OpenGlRenderer()))) {
+      gl->Clear();
+      return gl;
+    }
   }
   if (auto surface = MakeSurfacePresenter(window)) return surface;
   return MakeGlPresenter(window);

@@ -52,10 +52,11 @@ class SurfacePresenter : public Presenter {
     }
   }
 
-  // Both buffers start black.
+  // Both buffers start black; the first present then need not paint the bars again.
   void Clear() {
     SDL_FillRect(surface_, nullptr, 0);
     SDL_UpdateWindowSurface(window_);
+    whole_ = false;
   }
 
   PixelMapping Mapping() const override { return {place_.scale, place_.x, place_.y}; }
