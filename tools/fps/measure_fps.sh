@@ -33,8 +33,10 @@ cleanup() {
 trap cleanup EXIT
 
 # An Xvfb of this size on a free display (it writes the number to stdout); sets DISPLAY.
+# VESTIGON_XVFB_ARGS adds to its arguments, e.g. "-extension GLX" for a server without OpenGL.
 start_xvfb() {  # WxH
-  Xvfb -displayfd 1 -screen 0 "${1}x24" -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
+  # shellcheck disable=SC2086
+  Xvfb -displayfd 1 -screen 0 "${1}x24" -nolisten tcp ${VESTIGON_XVFB_ARGS:-} >"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
   export DISPLAY=:$(head -n1 "$work/display")
