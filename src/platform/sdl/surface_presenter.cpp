@@ -83,8 +83,9 @@ class SurfacePresenter : public Presenter {
 }  // namespace
 
 std::unique_ptr<Presenter> MakeSurfacePresenter(SDL_Window* window) {
-  // SDL 2 would otherwise put the surface through an OpenGL texture of its own on X11.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SDL would otherwise put the surface through a renderer of its own on X11. Over the
+  // person's setting too: where it asked for OpenGL and none can be had, the surface is SDL's own.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   // The window's format is known before its surface exists: once made, a surface keeps any
   // renderer off the window, so a format the copy cannot write is left to OpenGL.
   if (SDL_BYTESPERPIXEL(SDL_GetWindowPixelFormat(window)) != 4) return nullptr;
