@@ -50,17 +50,14 @@ class GlPresenter : public Presenter {
     SDL_RenderPresent(renderer_);
   }
 
-  // The renderer's own placement for its logical size, redone as the window changes size: the
-  // picture centred in the output at the renderer's scale (its viewport, as SDL reports it, is
-  // rounded to display pixels, and the bars need not be a whole number of them).
-  PixelMapping Mapping() const override {
-    float scale = 1.0f;
-    SDL_RenderGetScale(renderer_, &scale, nullptr);
-    const int32_t step = scale >= 1.0f ? static_cast<int32_t>(scale) : 1;
+  // The renderer places its integer-scaled logical size by the same rule, redone as the output
+  // changes size (its viewport, as SDL reports it, is rounded to display pixels; the bars need
+  // not be a whole number of them).
+  Placement Mapping() const override {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return {step, (w - Canvas::kWidth * step) / 2, (h - Canvas::kHeight * step) / 2};
+    return PlaceCanvas(w, h);
   }
 
   // The renderer maps pointer reports to its logical size before they are queued.

@@ -4,27 +4,18 @@
 #include <cstdint>
 #include <memory>
 
-class Canvas;
+#include "canvas/canvas_scale.h"
+
 struct SDL_Window;
-
-// Where the 320 x 240 display lies in the window: each display pixel a square of `scale` window
-// pixels (a whole number), the top-left one at window pixel (offsetX, offsetY).
-struct PixelMapping {
-  int32_t scale = 1;
-  int32_t offsetX = 0;
-  int32_t offsetY = 0;
-
-  // The window pixel a warp to display pixel (x, y) goes to.
-  int32_t WindowX(int32_t x) const { return offsetX + x * scale; }
-  int32_t WindowY(int32_t y) const { return offsetY + y * scale; }
-};
 
 class Presenter {
  public:
   virtual ~Presenter() = default;
   // Shows the finished back buffer; does not wait for the vertical retrace.
   virtual void Present(const Canvas& canvas) = 0;
-  virtual PixelMapping Mapping() const = 0;
+  // Where the 320 x 240 display lies in the window: each display pixel a square of `scale`
+  // window pixels, the top-left one at window pixel (x, y).
+  virtual Placement Mapping() const = 0;
   // A pointer report's position in display pixels, from the (x, y) the report carries.
   virtual void ToDisplay(int32_t& x, int32_t& y) const = 0;
   // The window was uncovered, resized or its display's mode changed: the next Present paints it whole.

@@ -199,8 +199,9 @@ void SdlPlatform::WarpInWindow(int32_t x, int32_t y) {
     s_->pointer.Warp(x, y);
     return;
   }
-  const PixelMapping mapping = s_->presenter->Mapping();
-  SDL_WarpMouseInWindow(s_->display.Window(), mapping.WindowX(x), mapping.WindowY(y));
+  const Placement place = s_->presenter->Mapping();
+  SDL_WarpMouseInWindow(s_->display.Window(), CanvasToPicture(x, place.x, place.scale),
+                        CanvasToPicture(y, place.y, place.scale));
 }
 
 int32_t SdlPlatform::Millis() { return static_cast<int32_t>(SDL_GetTicks()); }

@@ -59,7 +59,7 @@ class SurfacePresenter : public Presenter {
     whole_ = false;
   }
 
-  PixelMapping Mapping() const override { return {place_.scale, place_.x, place_.y}; }
+  Placement Mapping() const override { return place_; }
 
   // Without a renderer SDL reports window pixels: mapped as the renderer maps them.
   void ToDisplay(int32_t& x, int32_t& y) const override {
