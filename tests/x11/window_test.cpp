@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>  // before Xlib, whose None and Bool are macros
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -24,14 +25,25 @@ struct Session : harness::ViewSession {
     ViewSession::Launch(width, height, {"LD_PRELOAD=" VESTIGON_PRESENT_COUNTER, "VESTIGON_PRESENT_LOG=" + presentLog});
   }
 
-  // Frames presented over the whole run, from the counter's log; -1 without one.
-  int Presents() const {
+  // The counter's log: "presents N", then "NAME value" lines.
+  std::map<std::string, double> Log() const {
     std::ifstream in(presentLog);
-    std::string word;
-    int count = -1;
-    in >> word >> count;
-    return word == "presents" ? count : -1;
+    std::map<std::string, double> values;
+    std::string name;
+    double value = 0.0;
+    while (in >> name >> value) values[name] = value;
+    return values;
   }
+
+  // Frames presented over the whole run; -1 without a log.
+  int Presents() const {
+    const auto log = Log();
+    const auto found = log.find("presents");
+    return found == log.end() ? -1 : static_cast<int>(found->second);
+  }
+
+  // Whether a present showed the canvas, not only the black of the opening clears.
+  bool PictureShown() const { return Log().count("answer_to_picture_ms") != 0; }
 };
 
 TEST(RealWindow, DismissingTheQuestionEndsWithZeroBeforeAnyDisplay) {
@@ -107,7 +119,7 @@ TEST(RealWindow, EscapeACloseRequestOrAnInterruptEndTheLoopWithZero) {
     ASSERT_TRUE(s.program.running());
     c.end(s, display);
     EXPECT_EQ(s.program.WaitForExit(), 0);
-    EXPECT_GT(s.Presents(), 2) << "two clears when the display opens, then the frames";
+    EXPECT_TRUE(s.PictureShown()) << s.Presents() << " presents, none of them a frame";
   }
 }
 
