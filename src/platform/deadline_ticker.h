@@ -14,7 +14,7 @@ class DeadlineTicker {
    public:
     virtual ~Events() = default;
     virtual uint64_t NowMs() = 0;
-    // Blocks until an event arrives (true, the event handled) or `dueMs` comes (false).
+    // Blocks until an event arrives (true: handled, or left for ProcessEvents) or `dueMs` comes (false).
     virtual bool WaitForEvent(uint64_t dueMs) = 0;
     // Processes every pending event, taking in a passed deadline (TakeIn) on the way.
     virtual void ProcessEvents() = 0;

@@ -46,21 +46,51 @@ TEST(Edges, LosingTheDisplayDuringFramesSaysOneLineAndEndsWithOne) {
 }
 
 // Escape right after the display opens, many times over: the exit code is always 0. Before, a
-// timer thread's wake-up sometimes raced the window's destruction (BadWindow, exit 1).
-TEST(Edges, ThirtyStartsEndedByEscapeAllEndWithZero) {
+// timer thread's wake-up sometimes raced the window's destruction (BadWindow, exit 1). Then SDL's
+// own wait did the same: any input during it makes SDL send its window a wake-up over a second
+// connection, which X may serve after the window's destroy on the first; the error was read as
+// SDL closed that connection at exit (about one start in 450, in a busy test run). The provoked
+// runs make it certain: SDL's wake-ups held back to the end, and a request naming the destroyed
+// window from another connection, which must be ignored. The program waits so that SDL sends no
+// wake-up at all.
+struct LateRequests {
+  const char* name;
+  const char* mode;  // VESTIGON_LATE for late_x_requests.c; empty: nothing preloaded
+};
+void PrintTo(const LateRequests& late, std::ostream* out) { *out << late.name; }
+
+class EscapeStarts : public ::testing::TestWithParam<LateRequests> {};
+
+TEST_P(EscapeStarts, ThirtyStartsEndedByEscapeAllEndWithZero) {
+  const std::string mode = GetParam().mode;
+  const std::string log = ::testing::TempDir() + "vestigon-late.log";
+  std::vector<std::string> env;
+  if (!mode.empty()) env = {"LD_PRELOAD=" VESTIGON_LATE_X_REQUESTS, "VESTIGON_LATE=" + mode, "VESTIGON_LATE_LOG=" + log};
   XServer x;
   ASSERT_TRUE(x.Start(640, 480)) << "Xvfb did not start";
   for (int run = 0; run < 30; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     XProgram p(x);
-    ASSERT_NO_FATAL_FAILURE(p.Ask(VESTIGON_PROGRAM));
+    ASSERT_NO_FATAL_FAILURE(p.Ask(VESTIGON_PROGRAM, env));
     ASSERT_NO_FATAL_FAILURE(p.Open(run % 3 == 0 ? Reply::Return : Reply::No));
     ASSERT_TRUE(x.MovePointer(p.display.x + p.display.width / 2, p.display.y + p.display.height / 2));
     ASSERT_TRUE(x.Key("Escape"));
     EXPECT_EQ(p.program.WaitForExit(), 0);
     EXPECT_EQ(p.program.Output(), "");
+    if (mode == "wakeups") {
+      std::ifstream written(log);
+      std::string line;
+      EXPECT_TRUE(std::getline(written, line));
+      EXPECT_EQ(line, "wake-ups 0");
+      std::remove(log.c_str());
+    }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Edges, EscapeStarts,
+                         ::testing::Values(LateRequests{"Unprovoked", ""}, LateRequests{"WakeUpsServedLast", "wakeups"},
+                                           LateRequests{"RequestAfterTheDestroy", "send"}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 // Every signal that asks a program to end (a terminal's Ctrl+C and Ctrl+\, its closing, a
 // session's end) ends the frames as a close request does: exit 0 (the mode tier shows the

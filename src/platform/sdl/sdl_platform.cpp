@@ -35,6 +35,7 @@ struct SdlState {
 
 SdlPlatform::SdlPlatform() : s_(std::make_unique<SdlState>()) {
   CatchEndSignals();  // all four alike, from here on; SDL's own would cover only two
+  X11SetErrorPolicy();  // before SDL's video keeps the handler it finds, to put back at its end
   if (!StartVideo()) return;
   s_->onX11 = OnX11();
   if (s_->onX11) {
@@ -73,6 +74,7 @@ bool SdlPlatform::OpenDisplay(const DisplayRequest& request) {
     std::fprintf(stderr, "vestigon: full screen refused (%s); continuing in a window\n",
                  s_->display.FullScreenRefusal().c_str());
   }
+  X11OwnWindow(window);
   s_->pointer.KeepOwn(s_->display.WarpsIgnored());
   s_->lostWayland.Watch(window);
   if (request.depth != 0) WarpInWindow(request.width / 2, request.height / 2);
@@ -216,8 +218,12 @@ uint64_t SdlPlatform::NowMs() { return SDL_GetTicks64(); }
 
 bool SdlPlatform::WaitForEvent(uint64_t dueMs) {
   const uint64_t now = SDL_GetTicks64();
+  const int timeoutMs = now < dueMs ? static_cast<int>(dueMs - now) : 0;
+  // On X11 we wait on the connection and ProcessEvents takes what came (see X11WaitForInput).
+  const int waited = X11WaitForInput(s_->display.Window(), timeoutMs);
+  if (waited >= 0) return waited > 0;
   SDL_Event event;
-  if (!SDL_WaitEventTimeout(&event, now < dueMs ? static_cast<int>(dueMs - now) : 0)) return false;
+  if (!SDL_WaitEventTimeout(&event, timeoutMs)) return false;
   Handle(event);
   return true;
 }

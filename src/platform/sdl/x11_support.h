@@ -1,4 +1,5 @@
-// x11_support.h -- what only X11 offers: the keyboard read from the server, a lost server, Xwayland.
+// x11_support.h -- what only X11 offers: the keyboard read from the server, X's errors, the wait
+// on the connection, Xwayland.
 #pragma once
 
 #include "platform/sdl/keyboard_state.h"
@@ -7,6 +8,21 @@ struct SDL_SysWMmsg;
 struct SDL_Window;
 
 // Where the program is built without X11 these do nothing and report nothing (x11_support_null.cpp).
+
+// One X error policy for the whole process. Call before SDL starts its video: SDL puts back the
+// handler it found then just before it closes its connections, which is where a late error is
+// read. An error about one of our windows that is already gone is harmless and ignored; every
+// other goes to the handler this one replaced (Xlib's prints it and ends the process).
+void X11SetErrorPolicy();
+
+// `window` is one of ours (see X11SetErrorPolicy).
+void X11OwnWindow(SDL_Window* window);
+
+// Waits on `window`'s X connection until input comes (1) or `timeoutMs` passes (0); -1 when
+// `window` is not on X11. SDL's own wait has every input that comes during it send a wake-up to
+// the window over a second connection; one sent just before the window is destroyed fails there
+// (BadWindow) as SDL closes that connection at exit.
+int X11WaitForInput(SDL_Window* window, int timeoutMs);
 
 // From now on a broken X connection ends the process at once: "vestigon: lost the display :N",
 // exit 1. Call after SDL has set up its X11 video driver, which installs a handler of its own.

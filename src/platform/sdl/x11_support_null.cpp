@@ -1,6 +1,12 @@
 // x11_support_null.cpp -- the X11 parts where the program is built without X11.
 #include "platform/sdl/x11_support.h"
 
+void X11SetErrorPolicy() {}
+
+void X11OwnWindow(SDL_Window*) {}
+
+int X11WaitForInput(SDL_Window*, int) { return -1; }
+
 void X11EndOnLostDisplay() {}
 
 void X11WatchFocus() {}

@@ -1,0 +1,20 @@
+// x11_wait.cpp -- the tick's wait for input on the X connection itself.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include "platform/sdl/x11_support.h"
+
+int X11WaitForInput(SDL_Window* window, int timeoutMs) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+  Display* display = info.info.x11.display;
+  XFlush(display);  // what the frame asked of the server goes out before we sleep
+  // Events Xlib has already read (during a round trip) are no longer on the socket.
+  if (XEventsQueued(display, QueuedAlready) > 0) return 1;
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  // A signal (EINTR) counts as input: the ending signals are read with the events.
+  return poll(&connection, 1, timeoutMs) == 0 ? 0 : 1;
+}
