@@ -40,6 +40,8 @@ TEST(PresenterChoice, KnowsTheSoftwareRasterisers) {
       {"llvmpipe (LLVM 19.1.7, 256 bits)", true},
       {"softpipe", true},
       {"Mesa X11 Software Rasterizer", true},
+      {"GDI Generic", true},  // Windows' own OpenGL 1.1
+      {"Intel(R) UHD Graphics 620", false},
       {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
       {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
       {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
@@ -48,6 +50,21 @@ TEST(PresenterChoice, KnowsTheSoftwareRasterisers) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsSoftwareRenderer(c.renderer), c.software) << (c.renderer ? c.renderer : "(none)");
+  }
+}
+
+// SDL 2's drivers as SDL_GetCurrentVideoDriver names them.
+TEST(PresenterChoice, KnowsWhichDriversGiveAWindowASurfaceOfItsOwn) {
+  struct Case {
+    const char* driver;
+    bool surface;
+  };
+  const Case cases[] = {
+      {"x11", true}, {"windows", true}, {"wayland", false}, {"cocoa", false},
+      {"X11", false}, {"x11-ish", false}, {"", false}, {nullptr, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HasNativeWindowSurface(c.driver), c.surface) << (c.driver ? c.driver : "(none)");
   }
 }
 

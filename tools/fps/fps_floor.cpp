@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   if (answer != Answer::Cancel) {
     DisplayRequest request;
     request.depth = answer == Answer::Yes ? 32 : 0;
-    if (!display.Open(request, kTitle, OnX11())) {
+    if (!display.Open(request, kTitle, OnX11(), gl)) {
       status = 1;
     } else {
       status = gl ? RunGl(display.Window()) : RunSurface(display.Window());

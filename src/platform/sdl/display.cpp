@@ -3,10 +3,11 @@
 
 #include <SDL.h>
 
-#include <cstdio>
+#include <string>
 
+#include "platform/sdl/lifetime.h"
 #include "platform/sdl/window_icon.h"
-#include "platform/sdl/x11_support.h"
+#include "platform/sdl/window_system.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ bool ShowInMode(SDL_Window* window, const DisplayRequest& request, const SDL_Dis
   if (SDL_SetWindowDisplayMode(window, &mode) != 0 || SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
     return false;
   }
-  X11MarkFullScreenWithoutWindowManager(window);
+  MarkFullScreenWithoutWindowManager(window);
   SDL_ShowWindow(window);  // the mode changes here
   SDL_PumpEvents();
   // SDL reports success even when the mode did not change: check what we got.
@@ -44,7 +45,7 @@ bool ShowInMode(SDL_Window* window, const DisplayRequest& request, const SDL_Dis
 
 }  // namespace
 
-bool Display::Open(const DisplayRequest& request, const char* title, bool onX11) {
+bool Display::Open(const DisplayRequest& request, const char* title, bool onX11, bool openGl) {
   // Double buffered, with no depth, stencil or alpha buffer (SDL asks for 16 bits of depth by default).
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
@@ -54,6 +55,7 @@ bool Display::Open(const DisplayRequest& request, const char* title, bool onX11)
   // With OpenGL first; where it cannot be had (no GLX, no suitable visual) the same again
   // without it: the window surface shows the picture then.
   for (const uint32_t gl : {uint32_t{SDL_WINDOW_OPENGL}, uint32_t{0}}) {
+    if (gl != 0 && !openGl) continue;
     refused_.clear();
     bool open = false;
     if (request.depth != 0) {
@@ -67,14 +69,17 @@ bool Display::Open(const DisplayRequest& request, const char* title, bool onX11)
     }
   }
   // One line for one failure: where no window opens either, the window's reason covers it.
-  std::fprintf(stderr, "vestigon: cannot open a %dx%d window: %s\n", request.width, request.height, SDL_GetError());
+  SayFailure("vestigon: cannot open a " + std::to_string(request.width) + "x" + std::to_string(request.height) +
+             " window: " + SDL_GetError());
   return false;
 }
 
 bool Display::OpenWindow(const DisplayRequest& request, const char* title, uint32_t gl) {
-  // SDL2 offers no way to drop the minimise box of a decorated window; it is not resizable.
-  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, request.width, request.height,
-                             gl);
+  // SDL2 offers no way to drop the minimise box of a decorated window; it is not resizable. The
+  // presenters scale the picture to it.
+  const int scale = WindowScale();
+  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, request.width * scale,
+                             request.height * scale, gl);
   return window_ != nullptr;
 }
 
@@ -127,5 +132,5 @@ bool Display::WarpsIgnored() const {
   if (SDL_strcmp(driver, "x11") != 0) return false;
   const char* output = SDL_GetDisplayName(SDL_GetWindowDisplayIndex(window_));
   if (output && SDL_strncmp(output, "XWAYLAND", 8) == 0) return true;
-  return X11ServerIsXwayland(window_);
+  return ServerIsXwayland(window_);
 }

@@ -19,7 +19,8 @@ class Display {
   // Full screen where `request` asks for it, else (or where it is refused) a window, captioned
   // `title`. False when not even a window opened; one line on stderr says why. `onX11`: a
   // guardian puts the desktop's mode back however the program ends.
-  bool Open(const DisplayRequest& request, const char* title, bool onX11);
+  // `openGl`: the window is made for OpenGL first, else only without it.
+  bool Open(const DisplayRequest& request, const char* title, bool onX11, bool openGl);
   void Close();
   // Why full screen was refused when a window opened instead; empty otherwise.
   const std::string& FullScreenRefusal() const { return refused_; }

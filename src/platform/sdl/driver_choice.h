@@ -11,6 +11,11 @@ struct DisplayEnvironment {
   const char* runtimeDir = nullptr;      // XDG_RUNTIME_DIR
 };
 
+// The variables as this system has them. On Windows SDL's own driver is the one, whatever
+// DISPLAY or WAYLAND_DISPLAY say (Wine passes them through): videoDriver is "windows" unless
+// SDL_VIDEODRIVER names another, and the display variables are left out.
+DisplayEnvironment ReadDisplayEnvironment();
+
 // One driver: were SDL to probe further drivers, their libraries would print failures of their
 // own, and with no window system at all it would fall back to drawing into memory, which nobody
 // sees. A variable set but empty counts as not set.

@@ -85,13 +85,36 @@ std::unique_ptr<Presenter> MakeGlPresenter(SDL_Window* window) {
   return presenter;
 }
 
-std::unique_ptr<Presenter> MakePresenter(SDL_Window* window, bool onX11) {
+namespace {
+
+// Asked for, or not known to cost more than the copy into the window surface.
+bool KeepOpenGl(std::optional<PresenterKind> asked, bool hasSurface, const GlPresenter& gl) {
+  return asked || !hasSurface || !IsSoftwareRenderer(gl.OpenGlRenderer());
+}
+
+}  // namespace
+
+bool OpenGlChosenBeforeWindow(bool hasSurface) {
+  const std::optional<PresenterKind> asked = AskedPresenter(SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION"));
+  if (asked == PresenterKind::Surface) return false;
+  if (asked || !hasSurface) return true;
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!probe) return false;
+  bool kept = false;
+  {
+    GlPresenter gl;
+    kept = gl.Create(probe) && KeepOpenGl(asked, hasSurface, gl);
+  }
+  SDL_DestroyWindow(probe);
+  return kept;
+}
+
+std::unique_ptr<Presenter> MakePresenter(SDL_Window* window, bool hasSurface) {
   const std::optional<PresenterKind> asked = AskedPresenter(SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION"));
   if (asked != PresenterKind::Surface) {
     auto gl = std::make_unique<GlPresenter>();
     const bool made = (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) && gl->Create(window);
-    // Asked for, or not known to cost more than the copy: kept.
-    if (made && (asked || !onX11 || !IsSoftwareRenderer(gl->OpenGlRenderer()))) {
+    if (made && KeepOpenGl(asked, hasSurface, *gl)) {
       gl->Clear();
       return gl;
     }

@@ -23,10 +23,15 @@ class Presenter {
 };
 
 // The cheapest presenter the machine has (presenter_choice.h): OpenGL, except where the person
-// asks for the window surface, or on X11 where OpenGL is a software rasteriser or missing (native
-// Wayland has no window surface of its own in SDL 2). Decided once: SDL refuses a renderer on a
-// window that has had a surface. Nullptr when neither can be made; SDL_GetError says why.
-std::unique_ptr<Presenter> MakePresenter(SDL_Window* window, bool onX11);
+// asks for the window surface, or where the backend has a window surface of its own
+// (`hasSurface`: native Wayland has none in SDL 2) and OpenGL is a software rasteriser or
+// missing. Decided once: SDL refuses a renderer on a window that has had a surface. Nullptr when
+// neither can be made; SDL_GetError says why.
+std::unique_ptr<Presenter> MakePresenter(SDL_Window* window, bool hasSurface);
+
+// The same choice made before the window, in a hidden window of its own, where a window's pixel
+// format cannot change once it is made: true when the window is to be made for OpenGL.
+bool OpenGlChosenBeforeWindow(bool hasSurface);
 
 // The canvas as one streaming texture drawn as one quad by SDL's OpenGL renderer, whole-number
 // scaled, centred, with black bars. Nullptr when it cannot be made.

@@ -14,8 +14,16 @@ std::optional<PresenterKind> AskedPresenter(const char* value) {
 
 bool IsSoftwareRenderer(const char* glRenderer) {
   if (!glRenderer) return false;
-  for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer"}) {
+  for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "GDI Generic"}) {
     if (std::strstr(glRenderer, name)) return true;
+  }
+  return false;
+}
+
+bool HasNativeWindowSurface(const char* videoDriver) {
+  if (!videoDriver) return false;
+  for (const char* name : {"x11", "windows"}) {
+    if (std::strcmp(videoDriver, name) == 0) return true;
   }
   return false;
 }

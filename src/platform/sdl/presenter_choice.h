@@ -13,9 +13,14 @@ enum class PresenterKind { OpenGl, Surface };
 // OpenGL; nullopt when unset or empty.
 std::optional<PresenterKind> AskedPresenter(const char* framebufferAcceleration);
 
-// Whether an OpenGL implementation's GL_RENDERER names a software rasteriser: there the copy
-// into the window surface costs a fraction of drawing a quad.
+// Whether an OpenGL implementation's GL_RENDERER names a software rasteriser (Mesa's, or
+// Microsoft's "GDI Generic"): there the copy into the window surface costs a fraction of drawing
+// a quad.
 bool IsSoftwareRenderer(const char* glRenderer);
+
+// Whether SDL 2's video driver `videoDriver` gives a window a surface of its own that the canvas
+// is copied into (MIT-SHM on X11, a DIB section on Windows); native Wayland has none.
+bool HasNativeWindowSurface(const char* videoDriver);
 
 // The layout of a surface's 32-bit pixels with these channel masks, where the canvas can be
 // copied in directly; nullopt for any other format (OpenGL shows those).

@@ -13,19 +13,21 @@
 #include "platform/sdl/lifetime.h"
 #include "platform/sdl/pointer_state.h"
 #include "platform/sdl/presenter.h"
+#include "platform/sdl/presenter_choice.h"
 #include "platform/sdl/question.h"
 #include "platform/sdl/startup.h"
 #include "platform/sdl/wayland_lost_display.h"
-#include "platform/sdl/x11_support.h"
+#include "platform/sdl/window_system.h"
 
 struct SdlState {
   bool started = false;
   bool onX11 = false;
+  bool hasSurface = false;  // the driver gives a window a surface of its own
   std::string title;
   Display display;
   std::unique_ptr<Presenter> presenter;  // while a display is open
   KeyboardState keyboard;
-  X11FocusKeymap focusKeymap;
+  FocusKeymap focusKeymap;
   PointerState pointer;
   bool relativeRefusedSaid = false;
   bool closeRequested = false;
@@ -35,12 +37,13 @@ struct SdlState {
 
 SdlPlatform::SdlPlatform() : s_(std::make_unique<SdlState>()) {
   CatchEndSignals();  // all four alike, from here on; SDL's own would cover only two
-  X11SetErrorPolicy();  // before SDL's video keeps the handler it finds, to put back at its end
+  SetErrorPolicy();  // before SDL's video keeps the handler it finds, to put back at its end
   if (!StartVideo()) return;
   s_->onX11 = OnX11();
+  s_->hasSurface = HasNativeWindowSurface(SDL_GetCurrentVideoDriver());
   if (s_->onX11) {
-    X11EndOnLostDisplay();  // after SDL's video driver has set its own
-    X11WatchFocus();        // for the keyboard at the moment of the focus
+    EndOnLostDisplay();  // after SDL's video driver has set its own
+    WatchFocus();        // for the keyboard at the moment of the focus
   }
   s_->started = true;
 }
@@ -62,11 +65,14 @@ void SdlPlatform::SetTitle(const char* title) {
 int32_t SdlPlatform::Ask(const char* question) { return AskInBox(s_->title.c_str(), question); }
 
 bool SdlPlatform::OpenDisplay(const DisplayRequest& request) {
-  if (!s_->started || !s_->display.Open(request, s_->title.c_str(), s_->onX11)) return false;
+  if (!s_->started) return false;
+  // Where a window's pixel format is fixed once it is made, the presenter is chosen before it.
+  const bool openGl = !PixelFormatFixedAtCreation() || OpenGlChosenBeforeWindow(s_->hasSurface);
+  if (!s_->display.Open(request, s_->title.c_str(), s_->onX11, openGl)) return false;
   SDL_Window* window = s_->display.Window();
-  s_->presenter = MakePresenter(window, s_->onX11);
+  s_->presenter = MakePresenter(window, s_->hasSurface);
   if (!s_->presenter) {
-    std::fprintf(stderr, "vestigon: cannot draw in the window: %s\n", SDL_GetError());
+    SayFailure(std::string("vestigon: cannot draw in the window: ") + SDL_GetError());
     s_->display.Close();
     return false;
   }
@@ -74,13 +80,13 @@ bool SdlPlatform::OpenDisplay(const DisplayRequest& request) {
     std::fprintf(stderr, "vestigon: full screen refused (%s); continuing in a window\n",
                  s_->display.FullScreenRefusal().c_str());
   }
-  X11OwnWindow(window);
+  NoteOwnWindow(window);
   s_->pointer.KeepOwn(s_->display.WarpsIgnored());
   s_->lostWayland.Watch(window);
   if (request.depth != 0) WarpInWindow(request.width / 2, request.height / 2);
   // Keys already down now are no presses of ours, also before SDL reports the focus.
   KeySet down{};
-  X11KeysDown(window, down);
+  KeysDownNow(window, down);
   s_->keyboard.KeysDown(down);
   return true;
 }
@@ -96,7 +102,7 @@ void SdlPlatform::FocusChanged(bool gained) {
     s_->keyboard.FocusLost();
   } else if (s_->keyboard.FocusGained()) {
     KeySet down{};
-    X11KeysDown(s_->display.Window(), down);
+    KeysDownNow(s_->display.Window(), down);
     s_->keyboard.KeysDown(down);
   }
   if (!s_->pointer.Own()) return;
@@ -219,8 +225,8 @@ uint64_t SdlPlatform::NowMs() { return SDL_GetTicks64(); }
 bool SdlPlatform::WaitForEvent(uint64_t dueMs) {
   const uint64_t now = SDL_GetTicks64();
   const int timeoutMs = now < dueMs ? static_cast<int>(dueMs - now) : 0;
-  // On X11 we wait on the connection and ProcessEvents takes what came (see X11WaitForInput).
-  const int waited = X11WaitForInput(s_->display.Window(), timeoutMs);
+  // On X11 we wait on the connection and ProcessEvents takes what came (see WaitForInput).
+  const int waited = WaitForInput(s_->display.Window(), timeoutMs);
   if (waited >= 0) return waited > 0;
   SDL_Event event;
   if (!SDL_WaitEventTimeout(&event, timeoutMs)) return false;

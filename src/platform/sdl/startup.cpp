@@ -3,9 +3,8 @@
 
 #include <SDL.h>
 
-#include <cstdio>
-
 #include "platform/sdl/driver_choice.h"
+#include "platform/sdl/lifetime.h"
 
 namespace {
 
@@ -16,8 +15,6 @@ constexpr const char* kAppId = VESTIGON_APP_ID;
 // more tries, this far apart, before giving up.
 constexpr int kConnectRetries = 4;
 constexpr Uint32 kConnectRetryMs = 50;
-
-const char* Variable(const char* name) { return SDL_getenv(name); }
 
 void SetHints() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -44,11 +41,10 @@ void SetHints() {
 
 bool StartVideo() {
   SetHints();
-  const DisplayEnvironment env{Variable("SDL_VIDEODRIVER"), Variable("DISPLAY"), Variable("WAYLAND_DISPLAY"),
-                               Variable("XDG_RUNTIME_DIR")};
+  const DisplayEnvironment env = ReadDisplayEnvironment();
   const DriverChoice choice = ChooseDriver(env);
   if (!choice.refusal.empty()) {
-    std::fprintf(stderr, "%s\n", choice.refusal.c_str());
+    SayFailure(choice.refusal);
     return false;
   }
   if (!choice.driver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.driver.c_str());
@@ -58,7 +54,7 @@ bool StartVideo() {
     up = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   }
   if (!up) {
-    std::fprintf(stderr, "%s\n", ConnectFailure(env, SDL_GetError()).c_str());
+    SayFailure(ConnectFailure(env, SDL_GetError()));
     return false;
   }
   // sdl2-compat makes SDL 3 wait after each window operation until the window manager has

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdio>
 
-#include "platform/sdl/x11_support.h"
+#include "platform/sdl/window_system.h"
 
 namespace {
 
@@ -42,14 +42,14 @@ int OnLostDisplay(Display* display) {
 
 }  // namespace
 
-void X11SetErrorPolicy() {
+void SetErrorPolicy() {
   static bool set = false;
   if (set) return;
   set = true;
   replaced = XSetErrorHandler(OnError);
 }
 
-void X11OwnWindow(SDL_Window* window) {
+void NoteOwnWindow(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
@@ -57,4 +57,4 @@ void X11OwnWindow(SDL_Window* window) {
   ours[oursCount++] = info.info.x11.window;
 }
 
-void X11EndOnLostDisplay() { XSetIOErrorHandler(OnLostDisplay); }
+void EndOnLostDisplay() { XSetIOErrorHandler(OnLostDisplay); }

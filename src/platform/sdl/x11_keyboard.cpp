@@ -3,7 +3,7 @@
 #include <SDL_syswm.h>
 
 #include "platform/sdl/keys.h"
-#include "platform/sdl/x11_support.h"
+#include "platform/sdl/window_system.h"
 
 namespace {
 
@@ -17,9 +17,9 @@ void DownIn(Display* display, const char* keymap, KeySet& down) {
 
 }  // namespace
 
-void X11WatchFocus() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
+void WatchFocus() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
 
-void X11KeysDown(SDL_Window* window, KeySet& down) {
+void KeysDownNow(SDL_Window* window, KeySet& down) {
   down.fill(false);
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -29,7 +29,7 @@ void X11KeysDown(SDL_Window* window, KeySet& down) {
   DownIn(info.info.x11.display, keymap, down);
 }
 
-bool X11FocusKeymap::Take(const SDL_SysWMmsg& msg, KeySet& down) {
+bool FocusKeymap::Take(const SDL_SysWMmsg& msg, KeySet& down) {
   if (msg.subsystem != SDL_SYSWM_X11) return false;
   const XEvent& event = msg.msg.x11.event;
   // The snapshot comes right after the FocusIn (or an EnterNotify, whose is not wanted).

@@ -4,9 +4,9 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
-#include "platform/sdl/x11_support.h"
+#include "platform/sdl/window_system.h"
 
-int X11WaitForInput(SDL_Window* window, int timeoutMs) {
+int WaitForInput(SDL_Window* window, int timeoutMs) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;

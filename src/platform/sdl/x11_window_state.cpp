@@ -1,11 +1,11 @@
-// x11_window_state.cpp -- the full-screen state of our window where no window manager sets it.
+// x11_window_state.cpp -- our window on X11: its full-screen state where no window manager sets it, its size.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 
-#include "platform/sdl/x11_support.h"
+#include "platform/sdl/window_system.h"
 
-void X11MarkFullScreenWithoutWindowManager(SDL_Window* window) {
+void MarkFullScreenWithoutWindowManager(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
@@ -27,3 +27,9 @@ void X11MarkFullScreenWithoutWindowManager(SDL_Window* window) {
                   PropModeReplace, reinterpret_cast<unsigned char*>(&fullScreen), 1);
   XFlush(display);
 }
+
+// X11 lets a window take another visual's pixels only by a new window, which SDL makes itself.
+bool PixelFormatFixedAtCreation() { return false; }
+
+// X11 has no per-program scale: the window is the display's size in pixels.
+int WindowScale() { return 1; }

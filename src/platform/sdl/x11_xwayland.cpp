@@ -2,9 +2,9 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include "platform/sdl/x11_support.h"
+#include "platform/sdl/window_system.h"
 
-bool X11ServerIsXwayland(SDL_Window* window) {
+bool ServerIsXwayland(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;

@@ -1,4 +1,4 @@
-// lifetime.cpp -- the edges of the process's life: closed standard streams, ending signals, the question's process.
+// lifetime_posix.cpp -- the edges of the process's life on POSIX: closed standard streams, ending signals, the question's process, failure lines.
 #include "platform/sdl/lifetime.h"
 
 #include <errno.h>
@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <initializer_list>
 
 namespace {
@@ -158,3 +159,5 @@ QuestionShown::~QuestionShown() {
   send(done_, &word, 1, MSG_NOSIGNAL);
   close(done_);
 }
+
+void SayFailure(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }

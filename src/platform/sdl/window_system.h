@@ -1,0 +1,66 @@
+// window_system.h -- what differs between window systems: the keyboard read from the system, its
+// errors, the tick's wait, full screen without a window manager. X11 has files of its own
+// (x11_*.cpp), so has Windows (windows_system.cpp); window_system_null.cpp does nothing and
+// reports nothing where the program is built with neither.
+#pragma once
+
+#include "platform/sdl/keyboard_state.h"
+
+struct SDL_SysWMmsg;
+struct SDL_Window;
+
+// One error policy for the whole process. Call before SDL starts its video: on X11 SDL puts back
+// the handler it found then just before it closes its connections, which is where a late error
+// is read. An error about one of our windows that is already gone is harmless and ignored; every
+// other goes to the handler this one replaced (Xlib's prints it and ends the process).
+void SetErrorPolicy();
+
+// `window` is one of ours (see SetErrorPolicy).
+void NoteOwnWindow(SDL_Window* window);
+
+// Waits until input comes (1) or `timeoutMs` passes (0); -1 where SDL's own wait is to be used.
+// On X11 SDL's wait has every input that comes during it send a wake-up to the window over a
+// second connection; one sent just before the window is destroyed fails there (BadWindow) as SDL
+// closes that connection at exit. So there we wait on the connection itself.
+int WaitForInput(SDL_Window* window, int timeoutMs);
+
+// From now on a broken connection to the display server ends the process at once: "vestigon:
+// lost the display :N", exit 1. Call after SDL has set up its video driver.
+void EndOnLostDisplay();
+
+// From now on SDL passes on the window system's events, for FocusKeymap.
+void WatchFocus();
+
+// Sets down[game code] for every key the backend knows that is down on the keyboard now, as the
+// system (not SDL) knows it: SDL's own state knows nothing of keys pressed while another window
+// had the focus. All false where the system cannot tell.
+void KeysDownNow(SDL_Window* window, KeySet& down);
+
+// True when `window` is on X11 and its server announces the XWAYLAND extension (newer Xwayland
+// servers do; older ones are known by their output names instead).
+bool ServerIsXwayland(SDL_Window* window);
+
+// Where no window manager runs, states our full-screen `window` as full screen, as a window
+// manager would on the request: SDL 3 waits for that before it keeps the display mode it set,
+// and gives the mode back after some seconds without it. Call before showing the window.
+void MarkFullScreenWithoutWindowManager(SDL_Window* window);
+
+// Whether a window's pixel format is fixed when it is made (Windows): whether it draws with
+// OpenGL must then be decided before the window that shows the picture is made.
+bool PixelFormatFixedAtCreation();
+
+// How many times 320 x 240 the window is: the whole-number part of the system's scale for the
+// primary display (at least 1) where the program declares itself DPI aware, else 1.
+int WindowScale();
+
+// The keys that were down at the very moment the window got the focus (X11). The server follows
+// every FocusIn with a snapshot of the keyboard (KeymapNotify); SDL reports the focus later,
+// and a key read then may have been pressed since. Fed SDL's window-system events in order.
+class FocusKeymap {
+ public:
+  // True when `msg` was the snapshot after a FocusIn; then `down` holds it.
+  bool Take(const SDL_SysWMmsg& msg, KeySet& down);
+
+ private:
+  bool afterFocusIn_ = false;
+};

@@ -1,0 +1,24 @@
+// window_system_null.cpp -- the window system's parts where the program is built without X11 or Windows.
+#include "platform/sdl/window_system.h"
+
+void SetErrorPolicy() {}
+
+void NoteOwnWindow(SDL_Window*) {}
+
+int WaitForInput(SDL_Window*, int) { return -1; }
+
+void EndOnLostDisplay() {}
+
+void WatchFocus() {}
+
+void KeysDownNow(SDL_Window*, KeySet& down) { down.fill(false); }
+
+bool ServerIsXwayland(SDL_Window*) { return false; }
+
+void MarkFullScreenWithoutWindowManager(SDL_Window*) {}
+
+bool PixelFormatFixedAtCreation() { return false; }
+
+int WindowScale() { return 1; }
+
+bool FocusKeymap::Take(const SDL_SysWMmsg&, KeySet&) { return false; }

@@ -1,0 +1,45 @@
+// windows_system.cpp -- the window system's parts on Windows.
+#include <SDL.h>
+#include <windows.h>
+
+#include "platform/sdl/keys.h"
+#include "platform/sdl/window_system.h"
+
+// Windows reports no late requests about our windows, and no connection that can be lost.
+void SetErrorPolicy() {}
+
+void NoteOwnWindow(SDL_Window*) {}
+
+// SDL's wake-up on Windows is a message posted to our own thread: nothing can overtake it.
+int WaitForInput(SDL_Window*, int) { return -1; }
+
+void EndOnLostDisplay() {}
+
+void WatchFocus() {}
+
+// The game's key codes are Windows' virtual-key codes. SDL 2 on Windows reports a key held since
+// before the focus as a fresh press, not a repeat: asked here, it is known as held.
+void KeysDownNow(SDL_Window*, KeySet& down) {
+  down.fill(false);
+  for (const KeyRow& row : kKeyTable) {
+    down[static_cast<size_t>(row.game)] = (GetAsyncKeyState(row.game) & 0x8000) != 0;
+  }
+}
+
+bool ServerIsXwayland(SDL_Window*) { return false; }
+
+// Windows' full screen needs no window manager.
+void MarkFullScreenWithoutWindowManager(SDL_Window*) {}
+
+// SetPixelFormat takes once per window.
+bool PixelFormatFixedAtCreation() { return true; }
+
+// The manifest declares per-monitor DPI awareness, so windows are sized in the monitor's pixels:
+// at 200 % a 320 x 240 window would be a quarter of its size at 100 %.
+int WindowScale() {
+  float dpi = 0.0f;
+  if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0 || dpi < 96.0f) return 1;
+  return static_cast<int>(dpi / 96.0f);
+}
+
+bool FocusKeymap::Take(const SDL_SysWMmsg&, KeySet&) { return false; }
