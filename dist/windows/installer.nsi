@@ -15,6 +15,8 @@ ManifestDPIAware true
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vestigon"
 
 Name "Vestigon ${VERSION}"
+; In place of makensis's own name and version, which would change with the build machine's.
+BrandingText "Vestigon ${VERSION}"
 OutFile "${OUTFILE}"
 ; Where per-user programs go; an earlier install elsewhere (/D=) is updated where it is.
 InstallDir "$LOCALAPPDATA\Programs\Vestigon"
