@@ -173,9 +173,14 @@ bool ProgramRun::Start(const std::string& program, const std::string& display, c
 
 bool ProgramRun::StartIn(const std::vector<std::string>& environment, const std::string& program,
                          bool streamsClosed) {
+  return StartCommand(environment, {program}, streamsClosed);
+}
+
+bool ProgramRun::StartCommand(const std::vector<std::string>& environment, const std::vector<std::string>& argv,
+                              bool streamsClosed) {
   static int runs = 0;
   outPath_ = "/tmp/vestigon_run_" + std::to_string(getpid()) + "_" + std::to_string(++runs) + ".out";
-  pid_ = Spawn({program}, environment, true, outPath_, streamsClosed);
+  pid_ = Spawn(argv, environment, true, outPath_, streamsClosed);
   return pid_ > 0;
 }
 

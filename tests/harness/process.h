@@ -71,6 +71,10 @@ class ProgramRun {
   // Runs it with exactly the environment `environment` (NAME=value entries).
   bool StartIn(const std::vector<std::string>& environment, const std::string& program, bool streamsClosed = false);
 
+  // The same for a command with arguments: a loader and the program it runs (Wine and an .exe).
+  bool StartCommand(const std::vector<std::string>& environment, const std::vector<std::string>& argv,
+                    bool streamsClosed = false);
+
   pid_t pid() const { return pid_; }
   bool running() const { return pid_ > 0 && !exitCode_; }
 

@@ -13,10 +13,11 @@ enum class Reply { Yes, No, Cancel, Return, Escape, CloseBox };
 
 // The buttons in a question box's picture, top to bottom and left to right; the rectangles are
 // the places a click answers. Two kinds of box are known: buttons filled or framed apart from the
-// box's background under the text, side by side (SDL's own X11 box, zenity 3) or stacked as
-// shapes of one width (zenity 4's pill buttons when the box is narrow), and flat buttons in cells
-// parted by rules (thin lines across the whole box or cell) below the text, side by side or
-// stacked (older libadwaita). Empty when the picture holds neither, for example a box not drawn yet.
+// box's background under the text, side by side (SDL's own X11 box, zenity 3, Wine's task dialog)
+// or stacked as shapes of one width (zenity 4's pill buttons when the box is narrow), and flat
+// buttons in cells parted by rules (thin lines across the whole box or cell) below the text, side
+// by side or stacked (older libadwaita). Empty when the picture holds neither, for example a box
+// not drawn yet.
 std::vector<Rect> FindButtons(const Image& box);
 
 // The button that gives `reply` (Yes, No or Cancel) among three found buttons. The program asks

@@ -142,12 +142,43 @@ Case RulesSideBySide() {
   return c;
 }
 
+// Wine's task dialog, SDL's box on Windows, as Wine 8 draws it at 96 DPI: an icon and the message,
+// then three white buttons side by side in thin frames, the default one framed in blue around a
+// dotted focus rectangle.
+Case WineTaskDialog() {
+  constexpr uint32_t kBox = 0xFFF5F5F5u, kWhite = 0xFFFFFFFFu, kEdge = 0xFFAEAEAEu, kBlue = 0xFFFA9630u;
+  constexpr uint32_t kIcon = 0xFFA46534u, kBlack = 0xFF000000u;
+  Case c{"Wine's task dialog", Blank(354, 74, kBox), {}};
+  FillRounded(c.box, {8, 8, 32, 32}, 16, kIcon);
+  Word(c.box, 62, 14, kInk);
+  const Reply order[] = {Reply::Yes, Reply::No, Reply::Cancel};
+  for (int i = 0; i < 3; ++i) {
+    const Rect button{111 + 83 * i, 48, 75, 21};
+    Fill(c.box, button, i == 0 ? kBlue : kEdge);
+    Fill(c.box, {button.x + 1, button.y + 1, button.width - 2, button.height - 2}, kWhite);
+    if (i == 0) {
+      for (int x = button.x + 3; x < button.x + button.width - 3; x += 2) {
+        Fill(c.box, {x, button.y + 3, 1, 1}, kBlack);
+        Fill(c.box, {x, button.y + button.height - 4, 1, 1}, kBlack);
+      }
+      for (int y = button.y + 3; y < button.y + button.height - 3; y += 2) {
+        Fill(c.box, {button.x + 3, y, 1, 1}, kBlack);
+        Fill(c.box, {button.x + button.width - 4, y, 1, 1}, kBlack);
+      }
+    }
+    Word(c.box, button.CentreX(), button.CentreY(), kInk);
+    c.labels[order[i]] = {button.CentreX(), button.CentreY()};
+  }
+  return c;
+}
+
 bool Inside(const Rect& r, std::pair<int, int> p) {
   return p.first >= r.x && p.first < r.x + r.width && p.second >= r.y && p.second < r.y + r.height;
 }
 
 TEST(QuestionBoxButtons, EachReplyIsTheButtonWithItsLabelInEveryLayout) {
-  for (const Case& c : {SdlX11(), Zenity3(), Zenity4(1), Zenity4(2), RulesStacked(), RulesSideBySide()}) {
+  for (const Case& c :
+       {SdlX11(), Zenity3(), Zenity4(1), Zenity4(2), RulesStacked(), RulesSideBySide(), WineTaskDialog()}) {
     SCOPED_TRACE(c.name);
     const std::vector<Rect> buttons = FindButtons(c.box);
     ASSERT_EQ(buttons.size(), 3u);

@@ -49,8 +49,8 @@ void XProgram::Ask(const std::string& path, const std::vector<std::string>& env,
   box = *found;
 }
 
-void XProgram::WaitForDisplay(bool pushOff, const WindowMatch& isDisplay) {
-  const auto found = x.WaitForWindow(isDisplay);
+void XProgram::WaitForDisplay(bool pushOff, const WindowMatch& isDisplay, int timeoutMs) {
+  const auto found = x.WaitForWindow(isDisplay, timeoutMs);
   ASSERT_TRUE(found) << "no display window; output: " << program.Output();
   display = *found;
   place = PlacementIn(display);
@@ -62,9 +62,9 @@ void XProgram::WaitForDisplay(bool pushOff, const WindowMatch& isDisplay) {
   ASSERT_TRUE(WaitUntil([&] { return x.Pointer() == centre; })) << "the pointer never came to the centre";
 }
 
-void XProgram::Open(Reply reply, bool pushOff, const WindowMatch& isDisplay) {
+void XProgram::Open(Reply reply, bool pushOff, const WindowMatch& isDisplay, int timeoutMs) {
   ASSERT_TRUE(AnswerQuestion(x, box, reply)) << "cannot answer the question box; output: " << program.Output();
-  ASSERT_NO_FATAL_FAILURE(WaitForDisplay(pushOff, isDisplay));
+  ASSERT_NO_FATAL_FAILURE(WaitForDisplay(pushOff, isDisplay, timeoutMs));
 }
 
 void XProgram::AnswerYesWithPointerAt(int px, int py) {

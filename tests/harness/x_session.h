@@ -47,12 +47,14 @@ struct XProgram {
   // Waits for the display window, its input focus, and for the program to have seen the focus: its
   // mouse look brings the pointer to the centre only then, and keys count only from then on. With
   // `pushOff` the pointer is first moved off the centre, where full screen opens with it already.
-  // `isDisplay` tells the display window, by default by the program's own window class.
+  // `isDisplay` tells the display window, by default by the program's own window class; `timeoutMs`
+  // bounds the wait for it to come up.
   using WindowMatch = std::function<bool(const TopWindow&)>;
-  void WaitForDisplay(bool pushOff, const WindowMatch& isDisplay = XServer::IsDisplay);
+  void WaitForDisplay(bool pushOff, const WindowMatch& isDisplay = XServer::IsDisplay, int timeoutMs = kWaitMs);
 
   // Answers and waits for the display (see WaitForDisplay).
-  void Open(Reply reply, bool pushOff = true, const WindowMatch& isDisplay = XServer::IsDisplay);
+  void Open(Reply reply, bool pushOff = true, const WindowMatch& isDisplay = XServer::IsDisplay,
+            int timeoutMs = kWaitMs);
 
   bool OverBox(int px, int py) const {
     return px >= box.x && px < box.x + box.width && py >= box.y && py < box.y + box.height;

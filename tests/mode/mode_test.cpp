@@ -1,13 +1,13 @@
 // The real display mode on an X server that can change it (Xorg, dummy driver): set by Yes, always put back.
 #include <gtest/gtest.h>  // before Xlib, whose None and Bool are macros
 
-#include <X11/extensions/Xrandr.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <string>
 #include <utility>
 
+#include "harness/x_mode.h"
 #include "harness/x_session.h"
 #include "support/screen_text.h"
 
@@ -21,62 +21,12 @@ constexpr std::pair<int, int> kDesktop{1024, 768};
 constexpr std::pair<int, int> kOurs{320, 240};
 constexpr std::pair<int, int> kSomeoneElses{640, 480};
 
-// The mode the screen shows now (its first active CRTC's); (0, 0) when it cannot be read.
-std::pair<int, int> ShownMode(Display* display) {
-  std::pair<int, int> size{0, 0};
-  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
-  if (!resources) return size;
-  for (int c = 0; c < resources->ncrtc && size.first == 0; ++c) {
-    XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[c]);
-    if (!crtc) continue;
-    for (int m = 0; m < resources->nmode && crtc->mode != 0; ++m) {
-      if (resources->modes[m].id == crtc->mode) {
-        size = {static_cast<int>(resources->modes[m].width), static_cast<int>(resources->modes[m].height)};
-      }
-    }
-    XRRFreeCrtcInfo(crtc);
-  }
-  XRRFreeScreenResources(resources);
-  return size;
-}
+using harness::ShownMode;
+using harness::WaitForMode;
 
-// Sets the first active CRTC to the mode of `size`, as another program (or the person) would.
-bool SetMode(Display* display, std::pair<int, int> size) {
-  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
-  if (!resources) return false;
-  bool set = false;
-  for (int c = 0; c < resources->ncrtc && !set; ++c) {
-    XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[c]);
-    if (!crtc) continue;
-    for (int m = 0; m < resources->nmode && crtc->mode != 0 && !set; ++m) {
-      const XRRModeInfo& mode = resources->modes[m];
-      if (static_cast<int>(mode.width) != size.first || static_cast<int>(mode.height) != size.second) continue;
-      // The screen must hold the CRTC first: grow it to the mode's size.
-      const int screen = DefaultScreen(display);
-      XRRSetScreenSize(display, DefaultRootWindow(display), size.first, size.second,
-                       DisplayWidthMM(display, screen), DisplayHeightMM(display, screen));
-      set = XRRSetCrtcConfig(display, resources, resources->crtcs[c], CurrentTime, crtc->x, crtc->y, mode.id,
-                             crtc->rotation, crtc->outputs, crtc->noutput) == Success;
-    }
-    XRRFreeCrtcInfo(crtc);
-  }
-  XRRFreeScreenResources(resources);
-  XSync(display, False);
-  return set;
-}
-
-bool WaitForMode(const XServer& x, std::pair<int, int> mode, int timeoutMs) {
-  return harness::WaitUntil([&] { return ShownMode(x.Connection()) == mode; }, timeoutMs);
-}
-
-// A private Xorg of the test's own: its configuration from the build tree, its log there too.
+// A private Xorg of the test's own at the desktop's mode.
 bool StartDummyServer(XServer& x) {
-  const std::string dir = VESTIGON_XORG_DIR;
-  const std::string log = dir + "/xorg-" + std::to_string(getpid()) + ".log";
-  return x.StartCommand({"Xorg", "-config", dir + "/xorg.conf", "-configdir", dir + "/conf.d", "-noreset",
-                         "-nolisten", "tcp", "-logfile", log},
-                        20000) &&
-         ShownMode(x.Connection()) == kDesktop;
+  return harness::StartDummyServer(x, VESTIGON_XORG_DIR) && ShownMode(x.Connection()) == kDesktop;
 }
 
 // The program on a server, answered Yes, in the 320 x 240 mode with its display up and focused.
@@ -176,13 +126,13 @@ TEST_F(DisplayMode, AModeSetByOthersAfterOursIsLeftAlone) {
   const std::vector<pid_t> helpers = harness::ChildrenOf(s.program.pid());
   ASSERT_EQ(helpers.size(), 1u) << "one guardian while the mode is set";
   ASSERT_EQ(kill(s.program.pid(), SIGSTOP), 0);  // no frame may react to the change
-  ASSERT_TRUE(SetMode(s.x.Connection(), kSomeoneElses));
+  ASSERT_TRUE(harness::SetMode(s.x.Connection(), kSomeoneElses));
   ASSERT_TRUE(WaitForMode(s.x, kSomeoneElses, 1000));
   ASSERT_EQ(kill(s.program.pid(), SIGKILL), 0);
   EXPECT_EQ(s.program.WaitForExit(), -1);
   EXPECT_TRUE(harness::WaitGone(helpers[0], 2000)) << "the guardian outlived its work";
   EXPECT_EQ(ShownMode(s.x.Connection()), kSomeoneElses);
-  SetMode(s.x.Connection(), kDesktop);
+  harness::SetMode(s.x.Connection(), kDesktop);
 }
 
 }  // namespace
