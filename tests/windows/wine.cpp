@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 namespace wine {
 
 std::string WindowsFile(const std::string& name) { return std::string(VESTIGON_WINDOWS_DIR) + "/" + name; }
@@ -16,7 +18,10 @@ testing::AssertionResult Built(const std::string& path) {
 }
 
 std::vector<std::string> Environment(const std::string& display, const std::vector<std::string>& add) {
-  std::vector<std::string> set{"WINEPREFIX=" VESTIGON_WINE_PREFIX, "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="};
+  // Wine's own messages only when asked for, to find out why a test failed: they are output too.
+  const char* debug = std::getenv("WINEDEBUG");
+  std::vector<std::string> set{"WINEPREFIX=" VESTIGON_WINE_PREFIX, std::string("WINEDEBUG=") + (debug ? debug : "-all"),
+                               "WINEDLLOVERRIDES=mscoree,mshtml="};
   if (!display.empty()) set.push_back("DISPLAY=" + display);
   set.insert(set.end(), add.begin(), add.end());
   return harness::Environment({"DISPLAY", "WAYLAND_DISPLAY", "WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES", "WINEARCH",
