@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# debian13.sh -- the whole test suite on a fresh Debian 13 root, then the real-display tiers
-# again on sdl2-compat over SDL 3 with the same binaries. Run as root through `./dev debian13`.
+# debian13.sh -- the whole test suite on a fresh Debian 13 root (the Windows .exe built, not run
+# under Wine), then the real-display tiers again on sdl2-compat over SDL 3 with the same binaries. Run as root through `./dev debian13`.
 #
 # The root is made with debootstrap from the Debian archive in this machine's apt sources and
 # cached as a base (packages installed, nothing built or run in it); each run works on a copy
@@ -97,7 +97,9 @@ inside() {
 
   local failed=()
   say "the whole suite with SDL $(in_root "$root" "dpkg-query -W -f='\${Version}' libsdl2-2.0-0" || echo '?')"
-  in_root "$root" 'apt-get update -q >/dev/null && cd /src/vestigon && ./dev suite' || failed+=("the suite")
+  # The Windows .exe is built here too; the Wine tier runs on this machine's release only.
+  in_root "$root" 'apt-get update -q >/dev/null && cd /src/vestigon && VESTIGON_WINDOWS_TIER=build ./dev suite' ||
+    failed+=("the suite")
 
   # A package built on Debian 12 (by the suite on this machine) installs and runs here.
   local old
