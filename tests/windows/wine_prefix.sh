@@ -3,20 +3,28 @@
 #   wine_prefix.sh create|remove DIR
 set -eu
 dir=$2
+# Wine quiet, with no Mono or Gecko to offer to install; making the prefix needs no display.
 export WINEPREFIX="$dir" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Programs under it run with no console of Wine's, no Mono and no Gecko to offer to install.
 unset DISPLAY WAYLAND_DISPLAY
+
+# Ends the prefix's server and removes the prefix with the directory its server made under TMPDIR
+# (named in the prefix), which wineserver leaves behind. Other prefixes' programs are not ours.
+remove_prefix() {
+  wineserver -k 2>/dev/null || true
+  if [ -f "$dir/wineserver" ]; then
+    name=$(cat "$dir/wineserver")
+    case $name in wine-*) rm -rf "${TMPDIR:-/tmp}/$name" ;; esac
+  fi
+  rm -rf "$dir"
+}
 
 case $1 in
 create)
   for tool in wine wineboot wineserver; do
     command -v "$tool" >/dev/null || { echo "no $tool: install Debian's wine and wine64"; exit 1; }
   done
-  # A prefix a failed run left behind: its server first, then its files.
-  if [ -e "$dir" ]; then
-    wineserver -k 2>/dev/null || true
-    rm -rf "$dir"
-  fi
+  # A prefix a failed run left behind.
+  [ -e "$dir" ] && remove_prefix
   start=$(date +%s)
   wineboot -i
   wineserver -w
@@ -24,9 +32,7 @@ create)
   echo "Wine prefix $dir made in $(($(date +%s) - start)) s"
   ;;
 remove)
-  # Only this prefix's server: other prefixes' programs are not ours.
-  wineserver -k 2>/dev/null || true
-  rm -rf "$dir"
+  remove_prefix
   ;;
 *)
   echo "usage: wine_prefix.sh create|remove DIR" >&2
