@@ -18,6 +18,10 @@ void KeyboardState::Down(int32_t key, bool repeat, bool inWindow) {
   held_[k] = inWindow;
 }
 
+void KeyboardState::AlreadyDown(int32_t key) {
+  if (Known(key)) downBeforeFocus_[static_cast<std::size_t>(key)] = true;
+}
+
 void KeyboardState::Up(int32_t key) {
   if (!Known(key)) return;
   held_[static_cast<std::size_t>(key)] = false;

@@ -25,6 +25,9 @@ class KeyboardState {
   void SnapshotAtFocus(const KeySet& down);
   // Keys down on the keyboard now: none of them is a press until it has been let go.
   void KeysDown(const KeySet& down) { downBeforeFocus_ = down; }
+  // The window system says its next report of `key` going down is of a key already down (a key
+  // held since before the focus, whose first repeat SDL would take for a press).
+  void AlreadyDown(int32_t key);
 
   bool Held(int32_t key) const;
   // A press since the last call for this key; reading clears it.

@@ -41,10 +41,8 @@ SdlPlatform::SdlPlatform() : s_(std::make_unique<SdlState>()) {
   if (!StartVideo()) return;
   s_->onX11 = OnX11();
   s_->hasSurface = HasNativeWindowSurface(SDL_GetCurrentVideoDriver());
-  if (s_->onX11) {
-    EndOnLostDisplay();  // after SDL's video driver has set its own
-    WatchFocus();        // for the keyboard at the moment of the focus
-  }
+  if (s_->onX11) EndOnLostDisplay();  // after SDL's video driver has set its own
+  WatchFocus();  // for the keyboard at the moment of the focus
   s_->started = true;
 }
 
@@ -142,6 +140,7 @@ void SdlPlatform::Handle(const SDL_Event& event) {
       // Taken at once: key releases reported before SDL's late focus report clear it key by key.
       KeySet down{};
       if (s_->focusKeymap.Take(*event.syswm.msg, down)) s_->keyboard.SnapshotAtFocus(down);
+      if (const int32_t key = KeyAlreadyDown(*event.syswm.msg); key >= 0) s_->keyboard.AlreadyDown(key);
       break;
     }
     case SDL_MOUSEMOTION: {  // xrel and yrel in window pixels

@@ -4,6 +4,8 @@
 // reports nothing where the program is built with neither.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/sdl/keyboard_state.h"
 
 struct SDL_SysWMmsg;
@@ -28,7 +30,7 @@ int WaitForInput(SDL_Window* window, int timeoutMs);
 // lost the display :N", exit 1. Call after SDL has set up its video driver.
 void EndOnLostDisplay();
 
-// From now on SDL passes on the window system's events, for FocusKeymap.
+// From now on SDL passes on the window system's events, for FocusKeymap and KeyAlreadyDown.
 void WatchFocus();
 
 // Sets down[game code] for every key the backend knows that is down on the keyboard now, as the
@@ -52,6 +54,11 @@ bool PixelFormatFixedAtCreation();
 // How many times 320 x 240 the window is: the whole-number part of the system's scale for the
 // primary display (at least 1) where the program declares itself DPI aware, else 1.
 int WindowScale();
+
+// The game code of the key whose press `msg` reports while it was already down (Windows: a
+// WM_KEYDOWN whose lParam says so, as when a key held since before the focus first repeats); -1
+// for any other message. SDL queues its own report of the key right after the message.
+int32_t KeyAlreadyDown(const SDL_SysWMmsg& msg);
 
 // The keys that were down at the very moment the window got the focus (X11). The server follows
 // every FocusIn with a snapshot of the keyboard (KeymapNotify); SDL reports the focus later,

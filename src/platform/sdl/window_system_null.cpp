@@ -21,4 +21,6 @@ bool PixelFormatFixedAtCreation() { return false; }
 
 int WindowScale() { return 1; }
 
+int32_t KeyAlreadyDown(const SDL_SysWMmsg&) { return -1; }
+
 bool FocusKeymap::Take(const SDL_SysWMmsg&, KeySet&) { return false; }

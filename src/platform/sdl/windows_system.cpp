@@ -1,5 +1,6 @@
 // windows_system.cpp -- the window system's parts on Windows.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <windows.h>
 
 #include "platform/sdl/keys.h"
@@ -15,10 +16,11 @@ int WaitForInput(SDL_Window*, int) { return -1; }
 
 void EndOnLostDisplay() {}
 
-void WatchFocus() {}
+void WatchFocus() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
 
 // The game's key codes are Windows' virtual-key codes. SDL 2 on Windows reports a key held since
-// before the focus as a fresh press, not a repeat: asked here, it is known as held.
+// before the focus as a fresh press, not a repeat: asked here, it is known as held. Wine may not
+// know the key as down yet when asked; the key's own repeat says so (KeyAlreadyDown).
 void KeysDownNow(SDL_Window*, KeySet& down) {
   down.fill(false);
   for (const KeyRow& row : kKeyTable) {
@@ -40,6 +42,14 @@ int WindowScale() {
   float dpi = 0.0f;
   if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0 || dpi < 96.0f) return 1;
   return static_cast<int>(dpi / 96.0f);
+}
+
+// Bit 30 of a key message's lParam: the key was down before this message.
+int32_t KeyAlreadyDown(const SDL_SysWMmsg& msg) {
+  if (msg.subsystem != SDL_SYSWM_WINDOWS) return -1;
+  const UINT type = msg.msg.win.msg;
+  if ((type != WM_KEYDOWN && type != WM_SYSKEYDOWN) || (msg.msg.win.lParam & (LPARAM{1} << 30)) == 0) return -1;
+  return static_cast<int32_t>(msg.msg.win.wParam);
 }
 
 bool FocusKeymap::Take(const SDL_SysWMmsg&, KeySet&) { return false; }

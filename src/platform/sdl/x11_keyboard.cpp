@@ -29,6 +29,9 @@ void KeysDownNow(SDL_Window* window, KeySet& down) {
   DownIn(info.info.x11.display, keymap, down);
 }
 
+// X reports auto-repeat as such; SDL 2 tells it apart on X11.
+int32_t KeyAlreadyDown(const SDL_SysWMmsg&) { return -1; }
+
 bool FocusKeymap::Take(const SDL_SysWMmsg& msg, KeySet& down) {
   if (msg.subsystem != SDL_SYSWM_X11) return false;
   const XEvent& event = msg.msg.x11.event;
