@@ -17,18 +17,8 @@ chroot_env=(env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr
 
 say() { echo "debian13: $*"; }
 
-# The archive this machine's apt sources take Debian from (one-line or deb822 form).
-archive() {
-  local codename uri
-  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  uri=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null |
-    sed 's/\[[^]]*\]//' | awk -v c="$codename" '
-      /^URIs:/ { u = $2 }
-      /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == c && u != "") { print u; exit } }
-      /^[[:space:]]*$/ { u = "" }
-      $1 == "deb" && $3 == c { print $2; exit }')
-  echo "${uri:-http://deb.debian.org/debian}"
-}
+# shellcheck source=tools/debian_archive.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../debian_archive.sh"
 
 # Mounts what the tests need inside root $1: its own /proc for the new process namespace,
 # the machine's /sys, /dev and /dev/pts, and a /dev/shm of its own that every user can write

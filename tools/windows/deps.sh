@@ -61,18 +61,8 @@ if [ -d "$prefix" ]; then
   exit 0
 fi
 
-# The archive this machine takes Debian from (one-line or deb822 sources), as debian13.sh does.
-archive() {
-  local codename uri
-  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  uri=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null |
-    sed 's/\[[^]]*\]//' | awk -v c="$codename" '
-      /^URIs:/ { u = $2 }
-      /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == c && u != "") { print u; exit } }
-      /^[[:space:]]*$/ { u = "" }
-      $1 == "deb" && $3 == c { print $2; exit }')
-  echo "${uri:-http://deb.debian.org/debian}"
-}
+# shellcheck source=tools/debian_archive.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../debian_archive.sh"
 mirror=${VESTIGON_DEBIAN_MIRROR:-$(archive)}
 
 start=$(date +%s)
