@@ -34,7 +34,7 @@ mount_system() {
 
 unmount_system() {
   local m
-  for m in dev/shm dev/pts dev sys proc; do umount "$1/$m" 2>/dev/null || true; done
+  for m in var/cache/vestigon/windows-deps dev/shm dev/pts dev sys proc; do umount "$1/$m" 2>/dev/null || true; done
 }
 
 in_root() {
@@ -87,9 +87,16 @@ inside() {
 
   local failed=()
   say "the whole suite with SDL $(in_root "$root" "dpkg-query -W -f='\${Version}' libsdl2-2.0-0" || echo '?')"
-  # The Windows .exe is built here too; the Wine tier runs on this machine's release only.
-  in_root "$root" 'apt-get update -q >/dev/null && cd /src/vestigon && VESTIGON_WINDOWS_TIER=build ./dev suite' ||
-    failed+=("the suite")
+  # The Windows .exe and its downloads are built here too; the Wine tier runs on this machine's
+  # release only. The Windows libraries' cache is this machine's, where its keys keep the two
+  # releases' cross compilers apart.
+  mkdir -p "$cache/windows-deps" "$root/var/cache/vestigon/windows-deps"
+  mount --bind "$cache/windows-deps" "$root/var/cache/vestigon/windows-deps"
+  # The copy has no history: the downloads' time stamps are the commit's, from here.
+  local epoch
+  epoch=$(git -C "$src" log -1 --format=%ct)
+  in_root "$root" "apt-get update -q >/dev/null && cd /src/vestigon && VESTIGON_WINDOWS_TIER=build ./dev suite &&
+    SOURCE_DATE_EPOCH=$epoch ./dev windows-package" || failed+=("the suite")
 
   # A package built on Debian 12 (by the suite on this machine) installs and runs here.
   local old
