@@ -32,6 +32,19 @@ std::string Describe(const ViewState& s) {
   return text;
 }
 
+testing::AssertionResult StepsWalked(HeadlessView& view, const Canvas& shown, ViewState start, int most,
+                                     int& steps) {
+  for (int k = 1; k <= most; ++k) {
+    start = view.StepForward(start);
+    if (Differences(shown, view.Draw(start)) == 0) {
+      steps = k;
+      return testing::AssertionSuccess();
+    }
+  }
+  return testing::AssertionFailure() << "the picture is no frame after 1 to " << most
+                                     << " forward steps; status line reads \"" << ReadLine(shown, 0) << "\"";
+}
+
 Placement PlacementIn(const Rect& display, int outputScale) {
   Placement p;
   p.scale = std::max(1, std::min(display.width / Canvas::kWidth, display.height / Canvas::kHeight));

@@ -1,6 +1,8 @@
 // screen_match.h -- the program's picture read off a screen and matched against headless frames.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -81,6 +83,10 @@ class HeadlessView {
 // The unwalked state a shot shows: the heading from its status line, the horizon found by
 // trying every one the mouse look allows. Nothing when no such state draws the same picture.
 std::optional<ViewState> ShownState(const Shot& shot, HeadlessView& view);
+
+// How many forward steps from `start`, 1 to `most`, lead to the picture `shown`, in `steps`; a
+// failure naming the status line when none does.
+testing::AssertionResult StepsWalked(HeadlessView& view, const Canvas& shown, ViewState start, int most, int& steps);
 
 using ShotSource = std::function<Shot()>;
 

@@ -2,8 +2,12 @@
 #include "harness/x_session.h"
 
 #include "canvas/canvas.h"
+#include "support/screen_text.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace harness {
 
@@ -73,6 +77,21 @@ void XProgram::AnswerYesWithPointerAt(int px, int py) {
   ASSERT_TRUE(x.Key("Return"));
 }
 
+void XProgram::ClickButton(Reply reply, std::pair<int, int>& at) const {
+  const auto point = ButtonPoint(x, box, reply);
+  ASSERT_TRUE(point) << "the question box shows no three buttons";
+  ASSERT_TRUE(x.Click(point->first, point->second));
+  at = *point;
+}
+
+ViewState XProgram::FirstSeenFrom(int px, int py) const {
+  ViewState s;
+  if (!OverDisplay(px, py)) return s;
+  s.yaw = static_cast<float>(-((px - display.x) / place.scale));
+  s.horizon = std::clamp(static_cast<float>(-((py - display.y) / place.scale)), -80.0f, 240.0f);
+  return s;
+}
+
 std::optional<double> XProgram::ShownYaw() const {
   const Shot shot = TakeShot(x, place);
   return shot.ok ? StatusYaw(*shot.frame) : std::nullopt;
@@ -81,6 +100,37 @@ std::optional<double> XProgram::ShownYaw() const {
 bool XProgram::MovePointerBy(int mx, int my) const {
   const auto [cx, cy] = OnScreen(160, 120);
   return x.Xdotool({"mousemove", std::to_string(cx + mx), std::to_string(cy + my)});
+}
+
+void XProgram::Look(HeadlessView& view, const PointerMove& m, ViewState& state, Shot& shot, bool& verticalLost) const {
+  ViewState whole = state;
+  whole.yaw = state.yaw - static_cast<float>(m.turn);
+  whole.horizon = std::clamp(state.horizon + static_cast<float>(m.tilt), -80.0f, 240.0f);
+  ViewState turnOnly = whole;
+  turnOnly.horizon = state.horizon;
+  const std::vector<ViewState> outcomes{whole, turnOnly};
+  std::optional<size_t> seen;
+  for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
+    ASSERT_TRUE(MovePointerBy(m.mx, m.my));
+    seen = WaitForFrame(x, place, view, outcomes, shot, 3000);
+    if (!seen) {
+      ASSERT_EQ(Differences(*shot.frame, view.Draw(state)), 0)
+          << "neither the state before " << Describe(state) << " nor after " << Describe(whole)
+          << "; status line reads \"" << ReadLine(*shot.frame, 0) << "\"";
+      ASSERT_EQ(x.Pointer(), OnScreen(160, 120)) << "the program stopped re-centring the pointer";
+    }
+  }
+  ASSERT_TRUE(seen) << "the move was never seen";
+  state = outcomes[*seen];
+  verticalLost = *seen != 0;
+}
+
+void XProgram::HoldUntilStill(const std::string& key, int heldMs, Shot& still) const {
+  ASSERT_TRUE(x.KeyDown(key));
+  std::this_thread::sleep_for(std::chrono::milliseconds(heldMs));
+  ASSERT_TRUE(x.KeyUp(key));
+  still = WaitForStillFrame(x, place);
+  ASSERT_TRUE(still.ok) << "the picture never came to rest";
 }
 
 void XProgram::TurnTo(double yaw, bool waitForFocus) {

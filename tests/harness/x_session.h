@@ -26,6 +26,13 @@ std::optional<std::pair<int, int>> ButtonPoint(const XServer& x, const TopWindow
 // Answers the question box as a person does: a click on a button, a key, or the close box.
 bool AnswerQuestion(const XServer& x, const TopWindow& box, Reply reply);
 
+// One motion of the pointer from the centre, in screen pixels, and the display pixels the program
+// should see in it: yaw - turn, horizon + tilt.
+struct PointerMove {
+  int mx, my;
+  int turn, tilt;
+};
+
 // The program on a server: its question box, then its display window. The server outlives it.
 struct XProgram {
   explicit XProgram(const XServer& server) : x(server) {}
@@ -60,6 +67,20 @@ struct XProgram {
     return px >= box.x && px < box.x + box.width && py >= box.y && py < box.y + box.height;
   }
 
+  bool OverDisplay(int px, int py) const {
+    return px >= display.x && px < display.x + display.width && py >= display.y && py < display.y + display.height;
+  }
+
+  // Clicks the question box's button for `reply`; `at` is where the pointer then rests, until the
+  // program's first warp moves it (reading it back could race that warp).
+  void ClickButton(Reply reply, std::pair<int, int>& at) const;
+
+  // The state the display first shows when the pointer rested at screen point (px, py) as it
+  // opened: the first deltas are that point's display position minus (0, 0), and the warp's report
+  // is then taken in by the reads that discard it. A pointer outside the display is first seen
+  // through the warp.
+  ViewState FirstSeenFrom(int px, int py) const;
+
   // Yes by the Return key, with the pointer resting at (px, py) over the box: the display
   // then opens under a pointer that has not moved since.
   void AnswerYesWithPointerAt(int px, int py);
@@ -74,6 +95,17 @@ struct XProgram {
 
   // Moves the pointer from the centre by (mx, my) screen pixels in one motion.
   bool MovePointerBy(int mx, int my) const;
+
+  // Makes `m` and waits for the frame it leaves, which becomes `state`; `shot` is that frame. The
+  // move may be seen whole, or with its vertical part lost between the two reads of the y delta
+  // (the x delta is read after it and sees the move): `verticalLost`. A move lost whole (reported
+  // between the reads of the x delta, or after the deltas but before the reads that take in the
+  // warp) leaves the view as it was and is made again: rare, the window between the reads is
+  // microseconds of a 16 ms frame.
+  void Look(HeadlessView& view, const PointerMove& m, ViewState& state, Shot& shot, bool& verticalLost) const;
+
+  // Holds `key` down for `heldMs`, then waits for the picture to come to rest: `still`.
+  void HoldUntilStill(const std::string& key, int heldMs, Shot& still) const;
 
   // Turns the view with horizontal pointer moves until the status line shows `yaw`; a move
   // the program loses (reported between the two reads of one delta) is made again. Then waits

@@ -53,6 +53,14 @@ void WineTest::TearDown() { EXPECT_TRUE(ServerEnded()) << "the prefix's wineserv
 
 bool IsProgramWindow(const harness::TopWindow& w) { return w.name == "Vestigon" && w.resClass == "vestigon.exe"; }
 
+void ExpectCoversScreen(const WineProgram& s, int width, int height, int scale) {
+  EXPECT_EQ(s.display.x, 0);
+  EXPECT_EQ(s.display.y, 0);
+  EXPECT_EQ(s.display.width, width);
+  EXPECT_EQ(s.display.height, height);
+  ASSERT_EQ(s.place.scale, scale);
+}
+
 void WineSession::Launch(int width, int height, const std::vector<std::string>& env) {
   ASSERT_TRUE(server.Start(width, height)) << "Xvfb did not start";
   ASSERT_NO_FATAL_FAILURE(Ask(env));

@@ -62,6 +62,9 @@ struct WineProgram : harness::XProgram {
   std::optional<int> Exit() { return program.WaitForExit(kWaitMs); }
 };
 
+// Full screen: the display covers the width x height screen, its picture scaled by `scale`.
+void ExpectCoversScreen(const WineProgram& s, int width, int height, int scale);
+
 // The program on an Xvfb screen of its own.
 struct WineSession : harness::OwnScreen, WineProgram {
   WineSession() : WineProgram(server) {}

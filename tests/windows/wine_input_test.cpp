@@ -2,10 +2,8 @@
 // pixels moved, and Escape held since before the display opened is no press.
 #include <gtest/gtest.h>  // before Xlib, whose None and Bool are macros
 
-#include <chrono>
 #include <string>
-#include <thread>
-#include <vector>
+#include <utility>
 
 #include "support/screen_text.h"
 #include "wine.h"
@@ -14,7 +12,6 @@ namespace {
 
 using harness::ViewState;
 using wine::WineSession;
-using Ms = std::chrono::milliseconds;
 
 class WineInput : public wine::WineTest {};
 
@@ -28,15 +25,9 @@ void OpenFullScreen(WineSession& s, int width, int height) {
 
 constexpr ViewState kFirstFrame{1.5f, 18.5f, -160.0f, -80.0f};
 
-// Screen pixels of one motion from the centre, and the display pixels the program should see:
-// yaw - turn, horizon + tilt. Scaled by 3, three screen pixels are one display pixel.
-struct Move {
-  int mx, my;
-  int turn, tilt;
-};
+using Move = harness::PointerMove;
 
-// As on Linux (tests/x11/look_test.cpp): a move may be seen whole, with its vertical part lost
-// between the two reads of the y delta, or lost whole (then it is made again).
+// As on Linux (tests/x11/look_test.cpp), scaled by 3: three screen pixels are one display pixel.
 TEST_F(WineInput, APointerMoveTurnsAndTiltsTheViewByTheDisplayPixelsMoved) {
   harness::HeadlessView view;
   ASSERT_TRUE(view.Ready());
@@ -49,29 +40,12 @@ TEST_F(WineInput, APointerMoveTurnsAndTiltsTheViewByTheDisplayPixelsMoved) {
 
   for (const Move& m : {Move{3, 0, 1, 0}, Move{3, -3, 1, 1}, Move{-30, -60, -10, 20}, Move{111, 90, 37, -30}}) {
     SCOPED_TRACE("move " + std::to_string(m.mx) + ", " + std::to_string(m.my));
-    ViewState whole = state;
-    whole.yaw = state.yaw - static_cast<float>(m.turn);
-    whole.horizon = std::clamp(state.horizon + static_cast<float>(m.tilt), -80.0f, 240.0f);
-    ViewState turnOnly = whole;
-    turnOnly.horizon = state.horizon;
-    const std::vector<ViewState> outcomes{whole, turnOnly};
-    std::optional<size_t> seen;
-    for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
-      ASSERT_TRUE(s.MovePointerBy(m.mx, m.my));
-      seen = harness::WaitForFrame(s.x, s.place, view, outcomes, shot, 3000);
-      if (!seen) {
-        ASSERT_EQ(harness::Differences(*shot.frame, view.Draw(state)), 0)
-            << "neither the state before " << harness::Describe(state) << " nor after " << harness::Describe(whole)
-            << "; status line reads \"" << ReadLine(*shot.frame, 0) << "\"";
-        ASSERT_EQ(s.x.Pointer(), s.OnScreen(160, 120)) << "the program stopped re-centring the pointer";
-      }
-    }
-    ASSERT_TRUE(seen) << "the move was never seen";
-    state = outcomes[*seen];
+    bool verticalLost = false;
+    ASSERT_NO_FATAL_FAILURE(s.Look(view, m, state, shot, verticalLost));
     // The status line reads as on Linux: "FPS: <n> | PYAW: <yaw>", the heading with six decimals.
     const std::string line = ReadLine(*shot.frame, 0);
     EXPECT_EQ(line.substr(line.find(" | ")), " | PYAW: " + std::to_string(static_cast<double>(state.yaw))) << line;
-    if (*seen != 0) RecordProperty("vertical_part_lost", 1);
+    if (verticalLost) RecordProperty("vertical_part_lost", 1);
   }
   ASSERT_TRUE(s.x.Key("Escape"));
   EXPECT_EQ(s.Exit(), 0);
@@ -92,21 +66,12 @@ TEST_F(WineInput, HoldingWWalksWholeStepsAlongTheView) {
   harness::Shot shot;
   ASSERT_TRUE(harness::WaitForFrame(s.x, s.place, view, {start}, shot)) << "not turned along the row";
 
-  ASSERT_TRUE(s.x.KeyDown("w"));
-  std::this_thread::sleep_for(Ms(300));
-  ASSERT_TRUE(s.x.KeyUp("w"));
-  const harness::Shot still = harness::WaitForStillFrame(s.x, s.place);
-  ASSERT_TRUE(still.ok) << "the picture never came to rest";
-  std::optional<int> steps;
-  ViewState walked = start;
-  for (int k = 1; k <= kStepsToTheWall + 1 && !steps; ++k) {
-    walked = view.StepForward(walked);
-    if (harness::Differences(*still.frame, view.Draw(walked)) == 0) steps = k;
-  }
-  ASSERT_TRUE(steps) << "the picture is no frame after 1 to " << kStepsToTheWall + 1
-                     << " forward steps; status line reads \"" << ReadLine(*still.frame, 0) << "\"";
-  EXPECT_LT(*steps, kStepsToTheWall) << "the key was never let go";
-  RecordProperty("steps", *steps);
+  harness::Shot still;
+  ASSERT_NO_FATAL_FAILURE(s.HoldUntilStill("w", 300, still));
+  int steps = 0;
+  ASSERT_TRUE(harness::StepsWalked(view, *still.frame, start, kStepsToTheWall + 1, steps));
+  EXPECT_LT(steps, kStepsToTheWall) << "the key was never let go";
+  RecordProperty("steps", steps);
 
   ASSERT_TRUE(s.x.Key("Escape"));
   EXPECT_EQ(s.Exit(), 0);
@@ -118,9 +83,8 @@ TEST_F(WineInput, HoldingWWalksWholeStepsAlongTheView) {
 TEST_F(WineInput, EscapeHeldSinceBeforeTheDisplayOpenedIsNoPress) {
   WineSession s;
   ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480));
-  const auto no = harness::ButtonPoint(s.x, s.box, harness::Reply::No);
-  ASSERT_TRUE(no) << "the question box shows no three buttons";
-  ASSERT_TRUE(s.x.Click(no->first, no->second));
+  std::pair<int, int> no;
+  ASSERT_NO_FATAL_FAILURE(s.ClickButton(harness::Reply::No, no));
   // Not into the box: it could take Escape for Cancel.
   ASSERT_TRUE(harness::WaitUntil([&] { return !s.x.Shown([&](const auto& w) { return w.id == s.box.id; }); },
                                  wine::kWaitMs));

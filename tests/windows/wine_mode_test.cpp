@@ -33,11 +33,7 @@ TEST_F(WineMode, YesSetsThe320x240ModeAndEscapePutsTheDesktopsBack) {
   ASSERT_NO_FATAL_FAILURE(s.AnswerYesWithPointerAt(s.box.CentreX(), s.box.CentreY()));
   ASSERT_TRUE(harness::WaitForMode(x_, kOurs, wine::kWaitMs)) << "the mode never changed; output: " << s.program.Output();
   ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay(false));
-  EXPECT_EQ(s.display.x, 0);
-  EXPECT_EQ(s.display.y, 0);
-  EXPECT_EQ(s.display.width, 320);
-  EXPECT_EQ(s.display.height, 240);
-  ASSERT_EQ(s.place.scale, 1);
+  ASSERT_NO_FATAL_FAILURE(wine::ExpectCoversScreen(s, 320, 240, 1));
 
   const harness::ViewState expected{1.5f, 18.5f, -160.0f, -80.0f};
   harness::HeadlessView view;

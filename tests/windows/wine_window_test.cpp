@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "support/screen_text.h"
 #include "wine.h"
@@ -39,14 +40,10 @@ TEST_F(WineWindow, DecliningTheQuestionEndsWithZeroAndNoWindow) {
   }
 }
 
-// The state the display shows once it has seen the pointer at display position (px, py):
-// the first deltas are that position from (0, 0). A pointer outside it is first seen through the warp.
-ViewState FirstSeenAt(int px, int py, bool inside) {
-  ViewState s;
-  if (!inside) return s;
-  s.yaw = static_cast<float>(-px);
-  s.horizon = std::clamp(static_cast<float>(-py), -80.0f, 240.0f);
-  return s;
+// No clicked: the window open, and `at` where the pointer rested when it opened.
+void OpenWindow(WineSession& s, std::pair<int, int>& at) {
+  ASSERT_NO_FATAL_FAILURE(s.ClickButton(Reply::No, at));
+  ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay(false));
 }
 
 // Waits for the picture of `expected` in the display; fails saying how far it is from it.
@@ -69,19 +66,14 @@ void ExpectFrame(const WineSession& s, const ViewState& expected, int scale) {
 TEST_F(WineWindow, NoOpensA320x240WindowShowingTheHeadlessFrame) {
   WineSession s;
   ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480));
-  const auto no = harness::ButtonPoint(s.x, s.box, Reply::No);
-  ASSERT_TRUE(no) << "the question box shows no three buttons";
-  ASSERT_TRUE(s.x.Click(no->first, no->second));
-  ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay(false));
+  std::pair<int, int> no;
+  ASSERT_NO_FATAL_FAILURE(OpenWindow(s, no));
   EXPECT_EQ(s.display.name, "Vestigon");
   EXPECT_EQ(s.display.width, 320);
   EXPECT_EQ(s.display.height, 240);
   ASSERT_EQ(s.place.scale, 1);
 
-  const auto [px, py] = *no;  // where the pointer rested when the display opened
-  const bool inside = px >= s.display.x && px < s.display.x + s.display.width && py >= s.display.y &&
-                      py < s.display.y + s.display.height;
-  ASSERT_NO_FATAL_FAILURE(ExpectFrame(s, FirstSeenAt(px - s.display.x, py - s.display.y, inside), 1));
+  ASSERT_NO_FATAL_FAILURE(ExpectFrame(s, s.FirstSeenFrom(no.first, no.second), 1));
 
   ASSERT_TRUE(s.x.Key("Escape"));
   EXPECT_EQ(s.Exit(), 0);
@@ -95,11 +87,7 @@ TEST_F(WineWindow, YesCoversTheScreenWithTheFrameScaled) {
   ASSERT_NO_FATAL_FAILURE(s.Launch(1024, 768));
   ASSERT_NO_FATAL_FAILURE(s.AnswerYesWithPointerAt(s.box.CentreX(), s.box.CentreY()));
   ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay(false));
-  EXPECT_EQ(s.display.x, 0);
-  EXPECT_EQ(s.display.y, 0);
-  EXPECT_EQ(s.display.width, 1024);
-  EXPECT_EQ(s.display.height, 768);
-  ASSERT_EQ(s.place.scale, 3);
+  ASSERT_NO_FATAL_FAILURE(wine::ExpectCoversScreen(s, 1024, 768, 3));
   ASSERT_NO_FATAL_FAILURE(ExpectFrame(s, {1.5f, 18.5f, -160.0f, -80.0f}, 3));
 
   ASSERT_TRUE(s.x.Key("Escape"));
@@ -157,18 +145,13 @@ TEST_F(WineWindow, AtTwiceTheSystemDpiTheWindowAndItsPictureAreDoubled) {
   ASSERT_TRUE(dpi.set) << "cannot set LogPixels";
   WineSession s;
   ASSERT_NO_FATAL_FAILURE(s.Launch(1024, 768));
-  const auto no = harness::ButtonPoint(s.x, s.box, Reply::No);
-  ASSERT_TRUE(no) << "the question box shows no three buttons";
-  ASSERT_TRUE(s.x.Click(no->first, no->second));
-  ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay(false));
+  std::pair<int, int> no;
+  ASSERT_NO_FATAL_FAILURE(OpenWindow(s, no));
   EXPECT_EQ(s.display.width, 640);
   EXPECT_EQ(s.display.height, 480);
   ASSERT_EQ(s.place.scale, 2);
   // Two screen pixels are one display pixel: the first deltas are half the pointer's offset.
-  const auto [px, py] = *no;
-  const bool inside = px >= s.display.x && px < s.display.x + s.display.width && py >= s.display.y &&
-                      py < s.display.y + s.display.height;
-  ASSERT_NO_FATAL_FAILURE(ExpectFrame(s, FirstSeenAt((px - s.display.x) / 2, (py - s.display.y) / 2, inside), 2));
+  ASSERT_NO_FATAL_FAILURE(ExpectFrame(s, s.FirstSeenFrom(no.first, no.second), 2));
 
   ASSERT_TRUE(s.x.Key("Escape"));
   EXPECT_EQ(s.Exit(), 0);

@@ -1,7 +1,6 @@
 // Mouse look in the real window: pointer moves turn and tilt the view by the display pixels moved.
 #include <gtest/gtest.h>  // before Xlib, whose None and Bool are macros
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,20 +12,7 @@ namespace {
 using harness::ViewSession;
 using harness::ViewState;
 
-struct Move {
-  int mx, my;      // screen pixels from the centre, one motion
-  int turn, tilt;  // display pixels the program should see: yaw - turn, horizon + tilt
-};
-
-// The states a move may leave: all of it seen; its vertical part lost between the two reads
-// of the y delta (the x delta is read after it and sees the move); or all of it lost (reported
-// between the reads of the x delta, or after the deltas but before the reads that take in the warp).
-ViewState Seen(const ViewState& from, const Move& m, bool tiltSeen) {
-  ViewState s = from;
-  s.yaw = from.yaw - static_cast<float>(m.turn);
-  if (tiltSeen) s.horizon = std::clamp(from.horizon + static_cast<float>(m.tilt), -80.0f, 240.0f);
-  return s;
-}
+using Move = harness::PointerMove;
 
 TEST(MouseLook, APointerMoveTurnsAndTiltsTheViewByTheDisplayPixelsMoved) {
   struct Case {
@@ -53,24 +39,10 @@ TEST(MouseLook, APointerMoveTurnsAndTiltsTheViewByTheDisplayPixelsMoved) {
     ASSERT_TRUE(harness::WaitForFrame(s.x, s.place, view, {state}, shot)) << "not the first frame's state";
     for (const Move& m : c.moves) {
       SCOPED_TRACE("move " + std::to_string(m.mx) + ", " + std::to_string(m.my));
-      const std::vector<ViewState> outcomes{Seen(state, m, true), Seen(state, m, false)};
-      std::optional<size_t> seen;
-      // A move lost whole leaves the view as it was; it is made again (rare: the window
-      // between the reads is microseconds of a 16 ms frame).
-      for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
-        ASSERT_TRUE(s.MovePointerBy(m.mx, m.my));
-        seen = harness::WaitForFrame(s.x, s.place, view, outcomes, shot, 3000);
-        if (!seen) {
-          ASSERT_EQ(harness::Differences(*shot.frame, view.Draw(state)), 0)
-              << "neither the state before " << harness::Describe(state) << " nor after " << harness::Describe(outcomes[0])
-              << "; status line reads \"" << ReadLine(*shot.frame, 0) << "\"";
-          ASSERT_EQ(s.x.Pointer(), s.OnScreen(160, 120)) << "the program stopped re-centring the pointer";
-        }
-      }
-      ASSERT_TRUE(seen) << "the move was never seen";
-      state = outcomes[*seen];
+      bool verticalLost = false;
+      ASSERT_NO_FATAL_FAILURE(s.Look(view, m, state, shot, verticalLost));
       EXPECT_EQ(harness::StatusYaw(*shot.frame), static_cast<double>(state.yaw));
-      if (*seen != 0) RecordProperty("vertical_part_lost", 1);
+      if (verticalLost) RecordProperty("vertical_part_lost", 1);
     }
     ASSERT_TRUE(s.x.Key("Escape"));
     EXPECT_EQ(s.program.WaitForExit(), 0);

@@ -2,7 +2,6 @@
 // upload, orientation, colour order and scaling, windowed and full screen.
 #include <gtest/gtest.h>  // before Xlib, whose None and Bool are macros
 
-#include <algorithm>
 #include <string>
 
 #include "harness/x_session.h"
@@ -13,17 +12,6 @@ namespace {
 using harness::Reply;
 using harness::ViewSession;
 using harness::ViewState;
-
-// The state after the display first sees the pointer at display position (px, py): the
-// first deltas are that position minus (0, 0), and the warp's report is then taken in by
-// the reads that discard it. A pointer outside the display is first seen through the warp.
-ViewState FirstSeenAt(int px, int py, bool insideDisplay) {
-  ViewState s;
-  if (!insideDisplay) return s;
-  s.yaw = static_cast<float>(-px);
-  s.horizon = std::clamp(static_cast<float>(-py), -80.0f, 240.0f);
-  return s;
-}
 
 TEST(Presentation, TheScreenShowsTheHeadlessFrameOfTheStateTheProgramIsIn) {
   struct Case {
@@ -57,12 +45,9 @@ TEST(Presentation, TheScreenShowsTheHeadlessFrameOfTheStateTheProgramIsIn) {
     if (c.fullScreen) {
       ASSERT_NO_FATAL_FAILURE(s.AnswerYesWithPointerAt(px, py));
     } else {
-      // The pointer rests where No was clicked until the program's first warp moves it;
-      // reading it back could race that warp.
-      const auto no = harness::ButtonPoint(s.x, s.box, Reply::No);
-      ASSERT_TRUE(no) << "the question box shows no three buttons";
-      ASSERT_TRUE(s.x.Click(no->first, no->second));
-      std::tie(px, py) = *no;
+      std::pair<int, int> no;
+      ASSERT_NO_FATAL_FAILURE(s.ClickButton(Reply::No, no));
+      std::tie(px, py) = no;
     }
     ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay(false));
     ASSERT_EQ(s.place.scale, c.scale);
@@ -70,11 +55,7 @@ TEST(Presentation, TheScreenShowsTheHeadlessFrameOfTheStateTheProgramIsIn) {
     // Full screen opens with the pointer moved to the middle, and the first frame sees it there:
     // yaw -160, horizon -120 clamped to -80. A window first sees the pointer where it rests.
     ViewState expected{1.5f, 18.5f, -160.0f, -80.0f};
-    if (!c.fullScreen) {
-      const bool inside = px >= s.display.x && px < s.display.x + s.display.width && py >= s.display.y &&
-                          py < s.display.y + s.display.height;
-      expected = FirstSeenAt(px - s.display.x, py - s.display.y, inside);
-    }
+    if (!c.fullScreen) expected = s.FirstSeenFrom(px, py);
 
     harness::Shot shot;
     const auto match = harness::WaitForFrame(s.x, s.place, view, {expected}, shot);

@@ -44,24 +44,15 @@ TEST(Walking, HoldingWWalksWholeStepsAlongTheView) {
   harness::Shot shot;
   ASSERT_TRUE(harness::WaitForFrame(s.x, s.place, view, {start}, shot)) << "not turned along the row";
 
-  ASSERT_TRUE(s.x.KeyDown("w"));
-  std::this_thread::sleep_for(Ms(300));
-  ASSERT_TRUE(s.x.KeyUp("w"));
-  const harness::Shot still = harness::WaitForStillFrame(s.x, s.place);
-  ASSERT_TRUE(still.ok) << "the picture never came to rest";
+  harness::Shot still;
+  ASSERT_NO_FATAL_FAILURE(s.HoldUntilStill("w", 300, still));
   EXPECT_EQ(harness::StatusYaw(*still.frame), static_cast<double>(kAlongTheRow));
 
-  std::optional<int> steps;
-  ViewState walked = start;
-  for (int k = 1; k <= kStepsToTheWall + 1 && !steps; ++k) {
-    walked = view.StepForward(walked);
-    if (harness::Differences(*still.frame, view.Draw(walked)) == 0) steps = k;
-  }
-  ASSERT_TRUE(steps) << "the picture is no frame after 1 to " << kStepsToTheWall + 1
-                     << " forward steps; status line reads \"" << ReadLine(*still.frame, 0) << "\"";
+  int steps = 0;
+  ASSERT_TRUE(harness::StepsWalked(view, *still.frame, start, kStepsToTheWall + 1, steps));
   // About 19 frames in 300 ms; reaching the wall would mean the key was never let go.
-  EXPECT_LT(*steps, kStepsToTheWall);
-  RecordProperty("steps", *steps);
+  EXPECT_LT(steps, kStepsToTheWall);
+  RecordProperty("steps", steps);
 
   ASSERT_TRUE(s.x.Key("Escape"));
   EXPECT_EQ(s.program.WaitForExit(), 0);
