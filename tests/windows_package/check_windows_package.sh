@@ -135,6 +135,15 @@ uninstall_quietly() {
   timeout 120 wineserver -w || fail "the uninstaller did not end"
 }
 
+# Uninstalls quietly; then the uninstall key must be gone and the user's profile hold what it held
+# before the install: $1, profile_files taken then.
+uninstall_to() {
+  uninstall_quietly
+  key_present && fail "the uninstall key is still there"
+  [ "$(profile_files)" = "$1" ] || fail "left behind or removed:
+$(diff <(echo "$1") <(profile_files))"
+}
+
 # Starts a Windows program in the background; its process id in $program.
 start_program() {
   wine "$@" >>"$dir/wine.log" 2>&1 &
@@ -313,10 +322,7 @@ EOF
     wait_for_question
     cancel_question
 
-    uninstall_quietly
-    key_present && fail "the uninstall key is still there"
-    [ "$(profile_files)" = "$before" ] || fail "left behind or removed:
-$(diff <(echo "$before") <(profile_files))"
+    uninstall_to "$before"
     ;;
 
   upgrade)
@@ -342,10 +348,7 @@ $(diff <(echo "$before") <(profile_files))"
         "$(windows_path "$elsewhere")\\vestigon.exe" ] || fail "installed $round, the shortcut points elsewhere"
     done
 
-    uninstall_quietly
-    key_present && fail "the uninstall key is still there"
-    [ "$(profile_files)" = "$before" ] || fail "left behind or removed:
-$(diff <(echo "$before") <(profile_files))"
+    uninstall_to "$before"
     ;;
 
   running)
@@ -373,10 +376,7 @@ $(diff <(echo "$before") <(profile_files))"
     cancel_question
     run "$setup" /S
     [ "$rc" -eq 0 ] || fail "installing after the program ended exited with $rc"
-    uninstall_quietly
-    key_present && fail "the uninstall key is still there"
-    [ "$(profile_files)" = "$before" ] || fail "left behind or removed:
-$(diff <(echo "$before") <(profile_files))"
+    uninstall_to "$before"
     ;;
 
   zip)
