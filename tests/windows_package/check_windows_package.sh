@@ -203,7 +203,7 @@ with zipfile.ZipFile(path) as z:
     if names != ["LICENSE.txt", "README.txt", "vestigon.exe"]:
         errors.append(f"entries {names}")
     for i in z.infolist():
-        if i.date_time != time.gmtime(int(epoch))[:6]:
+        if i.date_time != time.gmtime(int(epoch) // 2 * 2)[:6]:  # zip keeps even seconds
             errors.append(f"{i.filename} dated {i.date_time}")
     if z.read("vestigon.exe") != open(exe, "rb").read():
         errors.append("vestigon.exe is not the built program")

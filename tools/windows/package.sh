@@ -70,7 +70,8 @@ setup=vestigon-$version-setup.exe
 python3 - "$stage" "$out/$zip.part" vestigon.exe README.txt LICENSE.txt <<'EOF'
 import os, sys, time, zipfile
 stage, target, names = sys.argv[1], sys.argv[2], sorted(sys.argv[3:])
-when = time.gmtime(max(int(os.environ["SOURCE_DATE_EPOCH"]), 315532800))[:6]  # zip's times start in 1980
+# zip's times start in 1980 and count whole pairs of seconds: an odd second would read back one less.
+when = time.gmtime(max(int(os.environ["SOURCE_DATE_EPOCH"]), 315532800) // 2 * 2)[:6]
 with zipfile.ZipFile(target, "w") as archive:
     for name in names:
         entry = zipfile.ZipInfo(name, date_time=when)
