@@ -77,7 +77,7 @@ std::optional<int> WaitExit(pid_t pid, int timeoutMs) {
   WaitUntil(
       [&] {
         const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (r == pid) code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);  // as shells tell it
         return r != 0;
       },
       timeoutMs);

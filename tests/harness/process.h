@@ -27,7 +27,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 // The current environment without `drop`, plus `add`.
 std::vector<std::string> Environment(const std::vector<std::string>& drop, const std::vector<std::string>& add);
 
-// Waits for `pid` to end; its exit code, or -1 (killed by a signal) / nothing (timed out).
+// Waits for `pid` to end; its exit code (128 + N for a death by signal N), or nothing (timed out).
 std::optional<int> WaitExit(pid_t pid, int timeoutMs);
 
 // Ends `pid` with `sig`, then with SIGKILL when it has not ended within `graceMs`, and reaps it.
@@ -78,7 +78,7 @@ class ProgramRun {
   pid_t pid() const { return pid_; }
   bool running() const { return pid_ > 0 && !exitCode_; }
 
-  // The exit code, or nothing when it has not ended within `timeoutMs`.
+  // The exit code (as WaitExit gives it), or nothing when it has not ended within `timeoutMs`.
   std::optional<int> WaitForExit(int timeoutMs = kWaitMs);
 
   // Everything it wrote to stdout and stderr.

@@ -83,11 +83,17 @@ TEST_F(DisplayMode, EveryEndingPutsTheDesktopsModeBackWithinASecond) {
   struct Case {
     const char* name;
     int signal;    // 0: ended from the display
-    int exitCode;  // -1: killed by the signal
+    int exitCode;
   };
   const Case cases[] = {
-      {"Escape", 0, 0},         {"close request", 0, 0}, {"SIGTERM", SIGTERM, 0}, {"SIGINT", SIGINT, 0},
-      {"SIGHUP", SIGHUP, 0},    {"SIGQUIT", SIGQUIT, 0}, {"SIGKILL", SIGKILL, -1}, {"SIGSEGV", SIGSEGV, -1},
+      {"Escape", 0, 0},
+      {"close request", 0, 0},
+      {"SIGTERM", SIGTERM, 0},
+      {"SIGINT", SIGINT, 0},
+      {"SIGHUP", SIGHUP, 0},
+      {"SIGQUIT", SIGQUIT, 0},
+      {"SIGKILL", SIGKILL, 128 + SIGKILL},
+      {"SIGSEGV", SIGSEGV, 128 + SIGSEGV},
   };
   int restored = 0;
   for (const Case& c : cases) {
@@ -129,7 +135,7 @@ TEST_F(DisplayMode, AModeSetByOthersAfterOursIsLeftAlone) {
   ASSERT_TRUE(harness::SetMode(s.x.Connection(), kSomeoneElses));
   ASSERT_TRUE(WaitForMode(s.x, kSomeoneElses, 1000));
   ASSERT_EQ(kill(s.program.pid(), SIGKILL), 0);
-  EXPECT_EQ(s.program.WaitForExit(), -1);
+  EXPECT_EQ(s.program.WaitForExit(), 128 + SIGKILL);
   EXPECT_TRUE(harness::WaitGone(helpers[0], 2000)) << "the guardian outlived its work";
   EXPECT_EQ(ShownMode(s.x.Connection()), kSomeoneElses);
   harness::SetMode(s.x.Connection(), kDesktop);

@@ -56,7 +56,7 @@ TEST_P(CompositorEdgeTest, QuestionBoxGoesWithTheKilledProgram) {
   }
 
   kill(s.program.pid(), SIGKILL);
-  ASSERT_EQ(s.program.WaitForExit(), -1);
+  ASSERT_EQ(s.program.WaitForExit(), 128 + SIGKILL);
   EXPECT_TRUE(WaitUntil([&] { return !s.sway.WaitForView(harness::IsQuestionBox, 0); }, 1000))
       << "the question box outlived the program by a second";
   if (GetParam() == Session::Wayland) {

@@ -38,11 +38,36 @@ TEST(Edges, LosingTheDisplayDuringFramesSaysOneLineAndEndsWithOne) {
     ASSERT_TRUE(x.Stop(signal));
     const std::optional<int> code = p.program.WaitForExit();
     ASSERT_TRUE(code) << "still running after the display went";
-    EXPECT_EQ(*code, 1) << "-1 is a death by a signal: a crash";
+    EXPECT_EQ(*code, 1) << "128 + N is a death by signal N: a crash";
     EXPECT_EQ(p.program.Output(), "vestigon: lost the display " + name + "\n");
     clean += *code == 1 ? 1 : 0;
   }
   std::printf("display lost %d times, ended cleanly %d times\n", kRuns, clean);
+}
+
+// The server goes away while a frame's picture is on its way: the write finds the connection
+// closed. The same line and exit 1. Before, the write's SIGPIPE killed the program (one run in
+// a few hundred of the test above, where the server happened to die in that moment).
+TEST(Edges, LosingTheDisplayWhileAPictureIsSentSaysOneLineAndEndsWithOne) {
+  const std::string log = ::testing::TempDir() + "vestigon-held-picture.log";
+  for (const Reply reply : {Reply::No, Reply::Return}) {
+    SCOPED_TRACE(reply == Reply::No ? "window" : "full screen");
+    std::remove(log.c_str());
+    XServer x;
+    ASSERT_TRUE(x.Start(640, 480)) << "Xvfb did not start";
+    XProgram p(x);
+    ASSERT_NO_FATAL_FAILURE(p.Ask(VESTIGON_PROGRAM, {"LD_PRELOAD=" VESTIGON_LATE_X_REQUESTS, "VESTIGON_LATE=present",
+                                                      "VESTIGON_LATE_LOG=" + log}));
+    ASSERT_NO_FATAL_FAILURE(p.Open(reply));
+    ASSERT_TRUE(harness::WaitUntil([&] { return access(log.c_str(), F_OK) == 0; })) << "no picture was held";
+    const std::string name = x.Name();
+    ASSERT_TRUE(x.Stop(SIGKILL));
+    std::remove(log.c_str());  // the held picture goes on, to a server that is gone
+    const std::optional<int> code = p.program.WaitForExit();
+    ASSERT_TRUE(code) << "still running after the display went";
+    EXPECT_EQ(*code, 1) << "128 + N is a death by signal N: a crash";
+    EXPECT_EQ(p.program.Output(), "vestigon: lost the display " + name + "\n");
+  }
 }
 
 // Escape right after the display opens, many times over: the exit code is always 0. Before, a
@@ -118,9 +143,10 @@ TEST(Edges, SignalsDuringTheQuestionEndItAndTheBoxGoesWithTheProgram) {
   ASSERT_TRUE(x.Start(640, 480)) << "Xvfb did not start";
   struct Case {
     int signal;
-    int exitCode;  // -1: killed by the signal
+    int exitCode;
   };
-  for (const Case c : {Case{SIGTERM, 0}, Case{SIGINT, 0}, Case{SIGHUP, 0}, Case{SIGQUIT, 0}, Case{SIGKILL, -1}}) {
+  for (const Case c :
+       {Case{SIGTERM, 0}, Case{SIGINT, 0}, Case{SIGHUP, 0}, Case{SIGQUIT, 0}, Case{SIGKILL, 128 + SIGKILL}}) {
     SCOPED_TRACE(strsignal(c.signal));
     XProgram p(x);
     ASSERT_NO_FATAL_FAILURE(p.Ask(VESTIGON_PROGRAM));

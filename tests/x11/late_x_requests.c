@@ -5,13 +5,19 @@
 //                          "wake-ups N" is written to $VESTIGON_LATE_LOG.
 //   VESTIGON_LATE=send     each destroyed window of the program's is sent one event from a
 //                          connection of this library's own, after the destroy.
+//   VESTIGON_LATE=present  the first write to the server after the 20th picture waits: "held" is
+//                          written to $VESTIGON_LATE_LOG, and the write goes on (to a server that
+//                          may be gone by then) once that file is removed.
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 static const char* Mode(void) {
   const char* mode = getenv("VESTIGON_LATE");
@@ -83,4 +89,45 @@ int XDestroyWindow(Display* display, Window window) {
     XSync(late, False);  // the error is read here, by the process's handler
   }
   return result;
+}
+
+// After the 20th picture (frames are running by then), the next write to the server waits: in
+// that moment the server can go away after the check that it was there.
+static int writeHeld;
+
+static void CountPicture(void) {
+  static int pictures;
+  if (strcmp(Mode(), "present") == 0 && ++pictures == 20) writeHeld = 1;
+}
+
+ssize_t writev(int fd, const struct iovec* parts, int count) {
+  static ssize_t (*real)(int, const struct iovec*, int);
+  if (!real) *(void**)&real = dlsym(RTLD_NEXT, "writev");
+  const char* path = getenv("VESTIGON_LATE_LOG");
+  if (writeHeld && path) {
+    writeHeld = 0;
+    FILE* log = fopen(path, "w");
+    if (log) {
+      fputs("held\n", log);
+      fclose(log);
+      for (int waited = 0; waited < 10000 && access(path, F_OK) == 0; waited += 5) usleep(5000);
+    }
+  }
+  return real(fd, parts, count);
+}
+
+int XPutImage(Display* display, Drawable drawable, GC gc, XImage* image, int srcX, int srcY, int x, int y,
+              unsigned width, unsigned height) {
+  static int (*real)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned);
+  if (!real) *(void**)&real = dlsym(RTLD_NEXT, "XPutImage");
+  CountPicture();
+  return real(display, drawable, gc, image, srcX, srcY, x, y, width, height);
+}
+
+Bool XShmPutImage(Display* display, Drawable drawable, GC gc, XImage* image, int srcX, int srcY, int x, int y,
+                  unsigned width, unsigned height, Bool sendEvent) {
+  static Bool (*real)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned, Bool);
+  if (!real) *(void**)&real = dlsym(RTLD_NEXT, "XShmPutImage");
+  CountPicture();
+  return real(display, drawable, gc, image, srcX, srcY, x, y, width, height, sendEvent);
 }

@@ -11,6 +11,10 @@ void OpenClosedStandardStreams();
 // a signal the process was started with ignored (nohup) stays ignored.
 void CatchEndSignals();
 
+// A write to a connection whose other end is gone (a server that died a moment ago) fails with
+// an error its library reports, Xlib as a lost display, instead of ending the process by SIGPIPE.
+void ReportBrokenPipesAsErrors();
+
 // True once for each time one of the ending signals came.
 bool TakeEndSignal();
 

@@ -122,6 +122,19 @@ void CatchEndSignals() {
   pthread_atfork(nullptr, nullptr, InForkedChild);
 }
 
+void ReportBrokenPipesAsErrors() {
+  struct sigaction before {};
+  sigaction(SIGPIPE, nullptr, &before);
+  if (before.sa_handler != SIG_DFL) return;  // ignored already, or someone else's
+  // A handler that does nothing rather than SIG_IGN, which programs started from here (the
+  // question box's) would inherit.
+  struct sigaction action {};
+  action.sa_handler = [](int) {};
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGPIPE, &action, nullptr);
+}
+
 bool TakeEndSignal() {
   if (!endSignal) return false;
   endSignal = 0;

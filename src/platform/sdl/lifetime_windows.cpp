@@ -12,6 +12,8 @@ void OpenClosedStandardStreams() {}
 
 void CatchEndSignals() {}
 
+void ReportBrokenPipesAsErrors() {}
+
 bool TakeEndSignal() { return false; }
 
 void SayFailure(const std::string& line) {

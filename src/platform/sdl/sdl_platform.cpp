@@ -37,6 +37,7 @@ struct SdlState {
 
 SdlPlatform::SdlPlatform() : s_(std::make_unique<SdlState>()) {
   CatchEndSignals();  // all four alike, from here on; SDL's own would cover only two
+  ReportBrokenPipesAsErrors();
   SetErrorPolicy();  // before SDL's video keeps the handler it finds, to put back at its end
   if (!StartVideo()) return;
   s_->onX11 = OnX11();
