@@ -45,9 +45,10 @@ TEST(Edges, LosingTheDisplayDuringFramesSaysOneLineAndEndsWithOne) {
   std::printf("display lost %d times, ended cleanly %d times\n", kRuns, clean);
 }
 
-// The server goes away while a frame's picture is on its way: the write finds the connection
-// closed. The same line and exit 1. Before, the write's SIGPIPE killed the program (one run in
-// a few hundred of the test above, where the server happened to die in that moment).
+// The server goes away between the X library's check that it is there and its write of a
+// frame's requests: the write finds the connection closed. The same line and exit 1. Before,
+// the write's SIGPIPE killed the program without a word (in a busy CI run, once in the test
+// above, where the server happened to die in that moment).
 TEST(Edges, LosingTheDisplayWhileAPictureIsSentSaysOneLineAndEndsWithOne) {
   const std::string log = ::testing::TempDir() + "vestigon-held-picture.log";
   for (const Reply reply : {Reply::No, Reply::Return}) {
