@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# debian13.sh -- the whole test suite on a fresh Debian 13 root (the Windows .exe built, not run
-# under Wine), then the real-display tiers again on sdl2-compat over SDL 3 with the same binaries. Run as root through `./dev debian13`.
+# debian13.sh -- the test suite on a fresh Debian 13 root (the Windows .exe built, not run under
+# Wine; the fuzzer and the sanitizers, which test our own code, only on the machine's release),
+# then the real-display tiers again on sdl2-compat over SDL 3 with the same binaries. Run as
+# root through `./dev debian13`.
 #
 # The root is made with debootstrap from the Debian archive in this machine's apt sources and
 # cached as a base (packages installed, nothing built or run in it); each run works on a copy
@@ -86,7 +88,7 @@ inside() {
   mount_system "$root"
 
   local failed=()
-  say "the whole suite with SDL $(in_root "$root" "dpkg-query -W -f='\${Version}' libsdl2-2.0-0" || echo '?')"
+  say "the suite with SDL $(in_root "$root" "dpkg-query -W -f='\${Version}' libsdl2-2.0-0" || echo '?')"
   # The Windows .exe and its downloads are built here too; the Wine tier runs on this machine's
   # release only. The Windows libraries' cache is this machine's, where its keys keep the two
   # releases' cross compilers apart.
@@ -95,7 +97,7 @@ inside() {
   # The copy has no history: the downloads' time stamps are the commit's, from here.
   local epoch
   epoch=$(git -C "$src" log -1 --format=%ct)
-  in_root "$root" "apt-get update -q >/dev/null && cd /src/vestigon && VESTIGON_WINDOWS_TIER=build ./dev suite &&
+  in_root "$root" "apt-get update -q >/dev/null && cd /src/vestigon && VESTIGON_WINDOWS_TIER=build VESTIGON_PASSES=ci ./dev suite &&
     SOURCE_DATE_EPOCH=$epoch ./dev windows-package" || failed+=("the suite")
 
   # A package built on Debian 12 (by the suite on this machine) installs and runs here.
