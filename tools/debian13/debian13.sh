@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# debian13.sh -- the test suite on a fresh Debian 13 root (the Windows .exe built, not run under
-# Wine; the fuzzer and the sanitizers, which test our own code, only on the machine's release),
-# then the real-display tiers again on sdl2-compat over SDL 3 with the same binaries. Run as
-# root through `./dev debian13`.
+# debian13.sh -- the test suite on a fresh Debian 13 root, then the real-display tiers again on
+# sdl2-compat over SDL 3 with the same binaries. The fuzzer and the sanitizers, which test our
+# own code, and the Windows build stay on the machine's release; VESTIGON_DEBIAN13_WINDOWS=build
+# also cross-builds the .exe and the Windows downloads with Debian 13's mingw-w64 (=wine runs
+# them too). Run as root through `./dev debian13`.
 #
 # The root is made with debootstrap from the Debian archive in this machine's apt sources and
 # cached as a base (packages installed, nothing built or run in it); each run works on a copy
@@ -89,16 +90,17 @@ inside() {
 
   local failed=()
   say "the suite with SDL $(in_root "$root" "dpkg-query -W -f='\${Version}' libsdl2-2.0-0" || echo '?')"
-  # The Windows .exe and its downloads are built here too; the Wine tier runs on this machine's
-  # release only. The Windows libraries' cache is this machine's, where its keys keep the two
-  # releases' cross compilers apart.
-  mkdir -p "$cache/windows-deps" "$root/var/cache/vestigon/windows-deps"
-  mount --bind "$cache/windows-deps" "$root/var/cache/vestigon/windows-deps"
-  # The copy has no history: the downloads' time stamps are the commit's, from here.
-  local epoch
-  epoch=$(git -C "$src" log -1 --format=%ct)
-  in_root "$root" "apt-get update -q >/dev/null && cd /src/vestigon && VESTIGON_WINDOWS_TIER=build VESTIGON_PASSES=ci ./dev suite &&
-    SOURCE_DATE_EPOCH=$epoch ./dev windows-package" || failed+=("the suite")
+  local windows=${VESTIGON_DEBIAN13_WINDOWS:-none}
+  local suite="VESTIGON_WINDOWS_TIER=$windows VESTIGON_PASSES=ci ./dev suite"
+  if [ "$windows" != none ]; then
+    # The Windows libraries' cache is this machine's, where its keys keep the two releases'
+    # cross compilers apart. The copy has no history: the downloads' time stamps are the
+    # commit's, from here.
+    mkdir -p "$cache/windows-deps" "$root/var/cache/vestigon/windows-deps"
+    mount --bind "$cache/windows-deps" "$root/var/cache/vestigon/windows-deps"
+    suite+=" && SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct) ./dev windows-package"
+  fi
+  in_root "$root" "apt-get update -q >/dev/null && cd /src/vestigon && $suite" || failed+=("the suite")
 
   # A package built on Debian 12 (by the suite on this machine) installs and runs here.
   local old
