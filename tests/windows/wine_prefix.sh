@@ -18,6 +18,10 @@ remove_prefix() {
   rm -rf "$dir"
 }
 
+make_prefix() {
+  wineboot -i && wineserver -w && [ -f "$dir/system.reg" ] && [ -f "$dir/drive_c/windows/system32/kernel32.dll" ]
+}
+
 case $1 in
 create)
   for tool in wine wineboot wineserver; do
@@ -26,9 +30,13 @@ create)
   # A prefix a failed run left behind.
   [ -e "$dir" ] && remove_prefix
   start=$(date +%s)
-  wineboot -i
-  wineserver -w
-  [ -f "$dir/system.reg" ] || { echo "wineboot made no prefix at $dir"; exit 1; }
+  # Once in a CI run, wineboot left the prefix without its system DLLs ("could not load
+  # kernel32.dll", while another prefix was being made beside it): one more try on a clean one.
+  if ! make_prefix; then
+    echo "wineboot failed at $dir; once more"
+    remove_prefix
+    make_prefix || { echo "wineboot made no prefix at $dir"; exit 1; }
+  fi
   echo "Wine prefix $dir made in $(($(date +%s) - start)) s"
   ;;
 remove)
