@@ -145,6 +145,10 @@ case "${1:-}" in
     ;;
   *)
     [ "$(id -u)" -eq 0 ] || { echo "debian13: needs root (debootstrap, chroot, mounts)" >&2; exit 1; }
+    case ${VESTIGON_DEBIAN13_WINDOWS:-none} in
+      none | build | wine) ;;
+      *) echo "debian13: VESTIGON_DEBIAN13_WINDOWS is none, build or wine" >&2; exit 2 ;;
+    esac
     mkdir -p /var/tmp
     work=$(mktemp -d /var/tmp/vestigon-debian13.XXXXXX)
     trap 'rm -rf --one-file-system "$work"' EXIT
