@@ -17,6 +17,16 @@ using harness::Reply;
 using harness::XProgram;
 using harness::XServer;
 
+// Once its display `name` is gone, the program says so in one line and ends with 1, never by a
+// signal. True when it did.
+bool EndedForTheLostDisplay(ProgramRun& program, const std::string& name) {
+  const std::optional<int> code = program.WaitForExit();
+  EXPECT_TRUE(code) << "still running after the display went";
+  EXPECT_EQ(code.value_or(-1), 1) << "128 + N is a death by signal N: a crash";
+  EXPECT_EQ(program.Output(), "vestigon: lost the display " + name + "\n");
+  return code == 1;
+}
+
 // The server goes away under running frames (logout, crash, dropped session), at varying
 // points of the frame: one line naming the display and exit 1, never a crash. Before, about
 // one run in five crashed: two threads raced to exit.
@@ -36,11 +46,7 @@ TEST(Edges, LosingTheDisplayDuringFramesSaysOneLineAndEndsWithOne) {
     std::this_thread::sleep_for(std::chrono::milliseconds(run * 37 % 250));
     const std::string name = x.Name();
     ASSERT_TRUE(x.Stop(signal));
-    const std::optional<int> code = p.program.WaitForExit();
-    ASSERT_TRUE(code) << "still running after the display went";
-    EXPECT_EQ(*code, 1) << "128 + N is a death by signal N: a crash";
-    EXPECT_EQ(p.program.Output(), "vestigon: lost the display " + name + "\n");
-    clean += *code == 1 ? 1 : 0;
+    clean += EndedForTheLostDisplay(p.program, name) ? 1 : 0;
   }
   std::printf("display lost %d times, ended cleanly %d times\n", kRuns, clean);
 }
@@ -60,14 +66,11 @@ TEST(Edges, LosingTheDisplayWhileAPictureIsSentSaysOneLineAndEndsWithOne) {
     ASSERT_NO_FATAL_FAILURE(p.Ask(VESTIGON_PROGRAM, {"LD_PRELOAD=" VESTIGON_LATE_X_REQUESTS, "VESTIGON_LATE=present",
                                                       "VESTIGON_LATE_LOG=" + log}));
     ASSERT_NO_FATAL_FAILURE(p.Open(reply));
-    ASSERT_TRUE(harness::WaitUntil([&] { return access(log.c_str(), F_OK) == 0; })) << "no picture was held";
+    ASSERT_TRUE(harness::WaitUntil([&] { return access(log.c_str(), F_OK) == 0; })) << "no write was held";
     const std::string name = x.Name();
     ASSERT_TRUE(x.Stop(SIGKILL));
-    std::remove(log.c_str());  // the held picture goes on, to a server that is gone
-    const std::optional<int> code = p.program.WaitForExit();
-    ASSERT_TRUE(code) << "still running after the display went";
-    EXPECT_EQ(*code, 1) << "128 + N is a death by signal N: a crash";
-    EXPECT_EQ(p.program.Output(), "vestigon: lost the display " + name + "\n");
+    std::remove(log.c_str());  // the held write goes on, to a server that is gone
+    EndedForTheLostDisplay(p.program, name);
   }
 }
 
