@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "platform/platform.h"
-#include "platform/sdl/keyboard_state.h"
+#include "platform/input/keyboard_state.h"
 
 namespace {
 

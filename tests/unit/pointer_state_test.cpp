@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/sdl/pointer_state.h"
+#include "platform/input/pointer_state.h"
 
 namespace {
 

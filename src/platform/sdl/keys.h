@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "platform/sdl/keyboard_state.h"
+#include "platform/input/keyboard_state.h"
 
 // Keycodes, not scancodes: the game names a key by what it types (W is the key that
 // types W on any layout).

@@ -8,10 +8,10 @@
 
 #include "canvas/canvas.h"
 #include "platform/sdl/display.h"
-#include "platform/sdl/keyboard_state.h"
+#include "platform/input/keyboard_state.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/lifetime.h"
-#include "platform/sdl/pointer_state.h"
+#include "platform/input/pointer_state.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/presenter_choice.h"
 #include "platform/sdl/question.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/sdl/keyboard_state.h"
+#include "platform/input/keyboard_state.h"
 
 struct SDL_SysWMmsg;
 struct SDL_Window;

@@ -1,5 +1,5 @@
 // pointer_state.cpp -- the pointer position in display pixels.
-#include "platform/sdl/pointer_state.h"
+#include "platform/input/pointer_state.h"
 
 int32_t WholeDisplayPixels(int32_t& rest, int32_t motion, int32_t scale) {
   const int32_t total = rest + motion;

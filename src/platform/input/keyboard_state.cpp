@@ -1,5 +1,5 @@
 // keyboard_state.cpp -- held keys, presses and the keys down before the focus.
-#include "platform/sdl/keyboard_state.h"
+#include "platform/input/keyboard_state.h"
 
 namespace {
 
