@@ -105,6 +105,8 @@ session() {
   local_appdata=$(unix_path "$(windows_variable LOCALAPPDATA)")
   start_menu=$(unix_path "$(windows_variable APPDATA)")/Microsoft/Windows/Start\ Menu/Programs
   default_dir=$local_appdata/Programs/Vestigon
+  temp_dir=$(unix_path "$(windows_variable TEMP)")
+  [[ $temp_dir == "$profile"/* ]] || fail "the temporary folder $temp_dir is not in the profile $profile"
   [ -d "$profile" ] && [ -d "$start_menu" ] || fail "the prefix has no user profile"
 }
 
@@ -115,9 +117,16 @@ windows_variable() { wine cmd /c echo "%$1%" | tr -d '\r'; }
 unix_path() { winepath -u "$1" | tr -d '\r'; }
 windows_path() { winepath -w "$1" | tr -d '\r'; }
 
-# What the user's profile holds, without its temporary folder: the uninstaller runs from a copy
-# there, which cannot delete itself.
-profile_files() { (cd "$profile" && find . -path ./Temp -prune -o -print | LC_ALL=C sort); }
+# What the user's profile holds, but for the uninstaller's copy of itself. NSIS's uninstaller copies
+# itself into a folder ~nsu*.tmp (the letter or number varies) in the temporary folder, starts the
+# copy and ends; the copy cannot delete the file it runs from, so NSIS marks the folder for
+# deletion at the next restart, which a Wine prefix never has. The temporary folder is the
+# profile's Temp under Wine 8 and AppData/Local/Temp under Wine 10: %TEMP% says which.
+profile_files() {
+  local temp
+  temp=.${temp_dir#"$profile"}
+  (cd "$profile" && find . -path "$temp/~nsu*.tmp" -prune -o -print | LC_ALL=C sort)
+}
 
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vestigon'
 # One value of the uninstall key; fails when the key or the value is missing.
@@ -204,7 +213,7 @@ case "$step" in
   contents)
     # Exactly the three files, in name order, dated with the commit, text with Windows line ends.
     python3 - "$zip" "$build/vestigon.exe" "$src/LICENSE" "$version" "$homepage" \
-      "$(git -C "$src" log -1 --format=%ct)" <<'EOF' || fail "the zip"
+      "${SOURCE_DATE_EPOCH:-$(git -C "$src" log -1 --format=%ct)}" <<'EOF' || fail "the zip"
 import sys, time, zipfile
 path, exe, licence, version, homepage, epoch = sys.argv[1:]
 errors = []
@@ -237,7 +246,11 @@ EOF
 
     # The installer: a 64-bit Windows program (Debian's Wine runs no other), with the program's icon
     # and its version.
-    file -b "$setup" | grep -q '^PE32+ executable (GUI) x86-64' || fail "the installer is $(file -b "$setup")"
+    # Read from its headers: file(1)'s wording differs between releases.
+    headers=$(x86_64-w64-mingw32-objdump -p "$setup") || fail "the installer is no PE file"
+    grep -q 'file format pei-x86-64$' <<<"$headers" && grep -Eq '^Magic[[:space:]]+020b' <<<"$headers" &&
+      grep -Eq '^Subsystem[[:space:]]+00000002' <<<"$headers" ||
+      fail "the installer is not a 64-bit Windows GUI program: $(grep -E 'file format|^Magic|^Subsystem' <<<"$headers" | xargs)"
     python3 - "$setup" "$build/windows/vestigon.ico" "$version" <<'EOF' || fail "the installer's resources"
 import struct, subprocess, sys
 setup, ico, version = sys.argv[1:]

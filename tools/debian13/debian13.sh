@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # debian13.sh -- the test suite on a fresh Debian 13 root, then the real-display tiers again on
 # sdl2-compat over SDL 3 with the same binaries. The fuzzer and the sanitizers, which test our
-# own code, and the Windows build stay on the machine's release; VESTIGON_DEBIAN13_WINDOWS=build
-# also cross-builds the .exe and the Windows downloads with Debian 13's mingw-w64 (=wine runs
-# them too). Run as root through `./dev debian13`.
+# own code, stay on the machine's release. VESTIGON_DEBIAN13_WINDOWS says what of Windows runs
+# here: =host (the default) runs the Windows tiers under this release's Wine on the .exe and tests
+# this machine cross-built (./dev suite leaves them in build/windows); =build cross-builds the
+# .exe and the downloads with Debian 13's mingw-w64 instead, =wine also runs them; =none leaves
+# Windows out. Run as root through `./dev debian13`.
 #
 # The root is made with debootstrap from the Debian archive in this machine's apt sources and
 # cached as a base (packages installed, nothing built or run in it); each run works on a copy
@@ -90,15 +92,31 @@ inside() {
 
   local failed=()
   say "the suite with SDL $(in_root "$root" "dpkg-query -W -f='\${Version}' libsdl2-2.0-0" || echo '?')"
-  local windows=${VESTIGON_DEBIAN13_WINDOWS:-none}
-  local suite="VESTIGON_WINDOWS_TIER=$windows VESTIGON_PASSES=ci ./dev suite"
-  if [ "$windows" != none ]; then
+  local windows=${VESTIGON_DEBIAN13_WINDOWS:-host}
+  local epoch
+  epoch=$(git -C "$src" log -1 --format=%ct)
+  if [ "$windows" = host ]; then
+    # The files the Windows tiers read of a cross build: the programs, the icon and the version.
+    local built=$src/build/windows files=(vestigon.exe vestigon_tests.exe CMakeCache.txt windows/vestigon.ico) f
+    windows=prebuilt
+    for f in "${files[@]}"; do
+      [ -f "$built/$f" ] && continue
+      say "no $f in build/windows (./dev suite or ./dev windows-tests makes it): Windows left out"
+      windows=none
+    done
+    if [ "$windows" = prebuilt ]; then
+      mkdir -p "$root/src/vestigon/build/windows/windows"
+      for f in "${files[@]}"; do cp -p "$built/$f" "$root/src/vestigon/build/windows/$f"; done
+    fi
+  fi
+  # The copy has no history: the downloads' time stamps are the commit's, from here.
+  local suite="SOURCE_DATE_EPOCH=$epoch VESTIGON_WINDOWS_TIER=$windows VESTIGON_PASSES=ci ./dev suite"
+  if [ "$windows" = build ] || [ "$windows" = wine ]; then
     # The Windows libraries' cache is this machine's, where its keys keep the two releases'
-    # cross compilers apart. The copy has no history: the downloads' time stamps are the
-    # commit's, from here.
+    # cross compilers apart.
     mkdir -p "$cache/windows-deps" "$root/var/cache/vestigon/windows-deps"
     mount --bind "$cache/windows-deps" "$root/var/cache/vestigon/windows-deps"
-    suite+=" && SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct) ./dev windows-package"
+    suite+=" && SOURCE_DATE_EPOCH=$epoch ./dev windows-package"
   fi
   in_root "$root" "apt-get update -q >/dev/null && cd /src/vestigon && $suite" || failed+=("the suite")
 
@@ -146,8 +164,8 @@ case "${1:-}" in
   *)
     [ "$(id -u)" -eq 0 ] || { echo "debian13: needs root (debootstrap, chroot, mounts)" >&2; exit 1; }
     case ${VESTIGON_DEBIAN13_WINDOWS:-none} in
-      none | build | wine) ;;
-      *) echo "debian13: VESTIGON_DEBIAN13_WINDOWS is none, build or wine" >&2; exit 2 ;;
+      host | none | build | wine) ;;
+      *) echo "debian13: VESTIGON_DEBIAN13_WINDOWS is host, none, build or wine" >&2; exit 2 ;;
     esac
     mkdir -p /var/tmp
     work=$(mktemp -d /var/tmp/vestigon-debian13.XXXXXX)

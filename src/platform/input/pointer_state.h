@@ -21,7 +21,8 @@ class PointerState {
   // One motion report: the position in display pixels (the window system's), and the motion in
   // window pixels at `scale` window pixels a display pixel.
   void Moved(int32_t x, int32_t y, int32_t xrel, int32_t yrel, int32_t scale);
-  // Our own pointer: the warp becomes the position at the next TakeWarp.
+  // The warp becomes the position at the next TakeWarp: our own pointer's, or the system's where
+  // its warp reports nothing at once.
   void Warp(int32_t x, int32_t y);
   // Called before each batch of new reports, as the window system reports a warp.
   void TakeWarp();

@@ -208,8 +208,19 @@ void SdlPlatform::WarpInWindow(int32_t x, int32_t y) {
     return;
   }
   const Placement place = s_->presenter->Mapping();
-  SDL_WarpMouseInWindow(s_->display.Window(), CanvasToPicture(x, place.x, place.scale),
-                        CanvasToPicture(y, place.y, place.scale));
+  const int32_t px = CanvasToPicture(x, place.x, place.scale);
+  const int32_t py = CanvasToPicture(y, place.y, place.scale);
+  if (PlainWarps()) {
+    int left = 0;
+    int top = 0;
+    SDL_GetWindowPosition(s_->display.Window(), &left, &top);  // the client area's corner
+    SDL_WarpMouseGlobal(left + px, top + py);
+    // The system reports the move later, or not at all where the cursor was there already: the
+    // position is the warp's until then, as after SDL's own warp.
+    s_->pointer.Warp(x, y);
+  } else {
+    SDL_WarpMouseInWindow(s_->display.Window(), px, py);
+  }
 }
 
 int32_t SdlPlatform::Millis() { return static_cast<int32_t>(SDL_GetTicks()); }

@@ -51,6 +51,13 @@ void MarkFullScreenWithoutWindowManager(SDL_Window* window);
 // OpenGL must then be decided before the window that shows the picture is made.
 bool PixelFormatFixedAtCreation();
 
+// Whether the pointer is moved as one plain move of the system's cursor (Windows) rather than by
+// SDL's warp in a window. There SDL moves the cursor three times (to x, x + 1, x) and then drops
+// every motion report stamped up to a millisecond after the warp: a program that warps every
+// frame loses moves whose stamps lag its clock, as Wine's do, and Wine 10 at times leaves the
+// cursor at x + 1.
+bool PlainWarps();
+
 // How many times 320 x 240 the window is: the whole-number part of the system's scale for the
 // primary display (at least 1) where the program declares itself DPI aware, else 1.
 int WindowScale();

@@ -19,6 +19,8 @@ void MarkFullScreenWithoutWindowManager(SDL_Window*) {}
 
 bool PixelFormatFixedAtCreation() { return false; }
 
+bool PlainWarps() { return false; }
+
 int WindowScale() { return 1; }
 
 int32_t KeyAlreadyDown(const SDL_SysWMmsg&) { return -1; }

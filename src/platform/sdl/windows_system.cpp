@@ -36,6 +36,9 @@ void MarkFullScreenWithoutWindowManager(SDL_Window*) {}
 // SetPixelFormat takes once per window.
 bool PixelFormatFixedAtCreation() { return true; }
 
+// SetCursorPos once; Windows reports the move as a mouse move like any other.
+bool PlainWarps() { return true; }
+
 // The manifest declares per-monitor DPI awareness, so windows are sized in the monitor's pixels:
 // at 200 % a 320 x 240 window would be a quarter of its size at 100 %.
 int WindowScale() {

@@ -31,5 +31,8 @@ void MarkFullScreenWithoutWindowManager(SDL_Window* window) {
 // X11 lets a window take another visual's pixels only by a new window, which SDL makes itself.
 bool PixelFormatFixedAtCreation() { return false; }
 
+// SDL's warp is one XWarpPointer, reported by the server as a motion.
+bool PlainWarps() { return false; }
+
 // X11 has no per-program scale: the window is the display's size in pixels.
 int WindowScale() { return 1; }
