@@ -1,5 +1,5 @@
-// wayland_lost_display_null.cpp -- no Wayland where the program is built for Windows.
-#include "platform/sdl/wayland_lost_display.h"
+// lost_display.cpp -- no Wayland connection to watch where the program is built for Windows.
+#include "platform/sdl/lost_display.h"
 
 void WaylandLostDisplay::Watch(SDL_Window*) {}
 

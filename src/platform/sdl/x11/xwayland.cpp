@@ -1,13 +1,11 @@
-// x11_xwayland.cpp -- whether the X server is Xwayland, asked through Xlib.
-#include <SDL.h>
-#include <SDL_syswm.h>
+// xwayland.cpp -- whether the X server is Xwayland, asked through Xlib.
 
-#include "platform/sdl/window_system.h"
+#include "platform/sdl/system.h"
+#include "platform/sdl/window_info.h"
 
 bool ServerIsXwayland(SDL_Window* window) {
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  if (!WindowInfoOn(window, SDL_SYSWM_X11, info)) return false;
   int opcode = 0;
   int event = 0;
   int error = 0;
