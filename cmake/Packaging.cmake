@@ -1,30 +1,9 @@
 # Packaging.cmake -- installs Vestigon as a desktop program and builds its Debian package (cpack -G DEB).
-# Included from the root after the `vestigon` and `vestigon_sdl` targets; the icons come from tools/gen_icons.
+# Included from the root after the `vestigon` target; the id, home page and icons come from Identity.cmake.
 include(GNUInstallDirs)
 
 # Debian puts games in /usr/games (Policy 11.11), with their manual pages in section 6.
 set(VESTIGON_INSTALL_GAMESDIR games CACHE STRING "Where the program is installed, relative to the prefix")
-
-# Icons at every desktop size, and the window icon the program carries, from the lettering texture.
-set(VESTIGON_ICON_DIR ${CMAKE_BINARY_DIR}/icons/hicolor)
-set(VESTIGON_ICONS)
-foreach(size 16 24 32 48 64 128 256)
-  list(APPEND VESTIGON_ICONS ${VESTIGON_ICON_DIR}/${size}x${size}/apps/${VESTIGON_APP_ID}.png)
-endforeach()
-add_custom_command(OUTPUT ${VESTIGON_ICONS}
-  COMMAND gen_icons ${CMAKE_SOURCE_DIR}/assets/Tile3.png ${VESTIGON_APP_ID} ${VESTIGON_ICON_DIR}
-  DEPENDS gen_icons ${CMAKE_SOURCE_DIR}/assets/Tile3.png
-  COMMENT "Making the icons"
-  VERBATIM)
-add_custom_target(icons ALL DEPENDS ${VESTIGON_ICONS})
-
-set(VESTIGON_WINDOW_ICON ${CMAKE_BINARY_DIR}/generated/window_icon.cpp)
-add_custom_command(OUTPUT ${VESTIGON_WINDOW_ICON}
-  COMMAND gen_icons ${CMAKE_SOURCE_DIR}/assets/Tile3.png --source ${VESTIGON_WINDOW_ICON}
-  DEPENDS gen_icons ${CMAKE_SOURCE_DIR}/assets/Tile3.png
-  COMMENT "Making the window icon"
-  VERBATIM)
-target_sources(vestigon_sdl PRIVATE ${VESTIGON_WINDOW_ICON})  # the display sets it
 
 # The manual page and the changelog go in as `gzip -9n` makes them: no name, no time stamp.
 find_program(GZIP_PROGRAM gzip REQUIRED)
@@ -55,7 +34,7 @@ set(CPACK_PACKAGE_NAME vestigon)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Vestigon developers")
 set(CPACK_PACKAGE_CONTACT "Vestigon developers <vestigon@users.noreply.github.com>")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/vestigon/vestigon)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VESTIGON_HOMEPAGE})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)

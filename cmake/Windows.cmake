@@ -1,25 +1,13 @@
 # Windows.cmake -- what a Windows build adds: one static .exe (no DLL beside it), a plain main()
 # without SDL2main, and the program's icon, version information and manifest as resources.
 # Included from the root before the libraries are found; does nothing elsewhere.
-if(NOT WIN32)
-  return()
-endif()
 
-# zlib, the C++ runtime, libgcc and winpthread go into the .exe too.
-set(ZLIB_USE_STATIC_LIBS ON)
-add_link_options(-static)
-# No link time in the header: two builds of the same sources give the same bytes.
-add_link_options(LINKER:--no-insert-timestamp)
-add_link_options($<$<CONFIG:Release,MinSizeRel>:-s>)
-# SDL's header would otherwise rename main() to SDL_main, which needs SDL2main's WinMain.
-add_compile_definitions(SDL_MAIN_HANDLED)
-
-find_program(VESTIGON_ICOTOOL icotool REQUIRED)
-
-# The program's target and the icons are made further down the root list.
-cmake_language(DEFER CALL vestigon_windows_program)
-
+# The .exe's resources, called from the root once the program's target and the icons
+# (Identity.cmake) are there.
 function(vestigon_windows_program)
+  if(NOT WIN32)
+    return()
+  endif()
   set(dir ${CMAKE_BINARY_DIR}/windows)
   set_target_properties(vestigon PROPERTIES WIN32_EXECUTABLE ON)  # -mwindows: no console window
 
@@ -48,13 +36,11 @@ function(vestigon_windows_program)
   endforeach()
   string(JOIN "," VESTIGON_WINDOWS_VERSION_COMMAS ${parts})
   string(JOIN "." VESTIGON_WINDOWS_VERSION_DOTS ${parts})
-  # The home page and the copyright line as the metainfo and the licence give them.
-  file(STRINGS ${CMAKE_SOURCE_DIR}/dist/${VESTIGON_APP_ID}.metainfo.xml homepage REGEX "<url type=\"homepage\">")
-  string(REGEX REPLACE ".*<url type=\"homepage\">([^<]*)</url>.*" "\\1" VESTIGON_HOMEPAGE "${homepage}")
+  # The copyright line as the licence gives it.
   file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE copyright REGEX "^Copyright \\(c\\) " LIMIT_COUNT 1)
   string(REGEX REPLACE "^Copyright \\(c\\) " "" VESTIGON_WINDOWS_COPYRIGHT "${copyright}")
-  if(NOT VESTIGON_HOMEPAGE MATCHES "^https://" OR VESTIGON_WINDOWS_COPYRIGHT STREQUAL "")
-    message(FATAL_ERROR "No home page in the metainfo or no copyright line in LICENSE")
+  if(VESTIGON_WINDOWS_COPYRIGHT STREQUAL "")
+    message(FATAL_ERROR "No copyright line in LICENSE")
   endif()
 
   set(VESTIGON_WINDOWS_MANIFEST ${dir}/vestigon.exe.manifest)
@@ -71,3 +57,18 @@ function(vestigon_windows_program)
     VERBATIM)
   target_sources(vestigon PRIVATE ${resources})
 endfunction()
+
+if(NOT WIN32)
+  return()
+endif()
+
+# zlib, the C++ runtime, libgcc and winpthread go into the .exe too.
+set(ZLIB_USE_STATIC_LIBS ON)
+add_link_options(-static)
+# No link time in the header: two builds of the same sources give the same bytes.
+add_link_options(LINKER:--no-insert-timestamp)
+add_link_options($<$<CONFIG:Release,MinSizeRel>:-s>)
+# SDL's header would otherwise rename main() to SDL_main, which needs SDL2main's WinMain.
+add_compile_definitions(SDL_MAIN_HANDLED)
+
+find_program(VESTIGON_ICOTOOL icotool REQUIRED)

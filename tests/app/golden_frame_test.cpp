@@ -1,13 +1,23 @@
-// golden_frame_test.cpp -- whole frames of the real loop for a table of viewer states, pinned by hash.
-// The hashes were taken from the program before its files were reorganised: any change to what a
-// frame shows, however small, fails here first. When a change to the picture is intended, print
-// the new hashes (VESTIGON_PRINT_GOLDEN=1) and say why in the commit.
+// golden_frame_test.cpp -- whole frames of the real loop for a table of viewer states, pinned as
+// pictures (tests/app/golden/NAME.png) and by hash. Any change to what a frame shows, however
+// small, fails here first, and leaves NAME.actual.png and NAME.diff.png (differing pixels red)
+// in the build's test-output/golden. When a change to the picture is intended, write the new
+// pictures and print their hashes (VESTIGON_WRITE_GOLDEN=1) and say why in the commit.
 #include <gtest/gtest.h>
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "canvas/canvas.h"
+#include "image/png_decode.h"
+#include "png_write.h"
 #include "support/headless_game.h"
 
 namespace {
@@ -43,10 +53,80 @@ uint64_t Fnv1a(const std::vector<Rgba>& pixels) {
   return hash;
 }
 
+std::string GoldenPath(const std::string& name) { return std::string(VESTIGON_GOLDEN_DIR) + "/" + name + ".png"; }
+
+// A frame kept as a PNG; nullopt where the file is missing, malformed or not a whole frame.
+std::optional<std::vector<Rgba>> ReadFrame(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  DecodedPng png;
+  if (bytes.empty() || !DecodePng(bytes.data(), bytes.size(), png) || png.width != Canvas::kWidth ||
+      png.height != Canvas::kHeight) {
+    return std::nullopt;
+  }
+  return png.pixels;
+}
+
+// The frames are opaque: R, G, B are kept, and the hash check says if alpha ever is not. Written
+// as render_view writes its pictures, so that its start frame can be compared byte for byte.
+bool WriteFrame(const std::string& path, const std::vector<Rgba>& pixels) {
+  std::vector<unsigned char> rows;
+  rows.reserve(pixels.size() * 3);
+  for (const Rgba p : pixels) {
+    rows.insert(rows.end(), {static_cast<unsigned char>(RedOf(p)), static_cast<unsigned char>(GreenOf(p)),
+                             static_cast<unsigned char>(BlueOf(p))});
+  }
+  return WritePng(path.c_str(), Canvas::kWidth, Canvas::kHeight, PNG_COLOR_TYPE_RGB, rows.data(),
+                  Canvas::kWidth * 3, -1);
+}
+
+// Where the two frames differ, pure red; elsewhere the expected frame at a third of its brightness.
+std::vector<Rgba> Difference(const std::vector<Rgba>& expected, const std::vector<Rgba>& actual) {
+  std::vector<Rgba> diff(expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    if (expected[i] != actual[i]) {
+      diff[i] = PackRgba(255, 0, 0);
+      continue;
+    }
+    diff[i] = PackRgba(RedOf(expected[i]) / 3, GreenOf(expected[i]) / 3, BlueOf(expected[i]) / 3);
+  }
+  return diff;
+}
+
+std::string Hex(Rgba p) {
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x%02x", RedOf(p), GreenOf(p), BlueOf(p), p >> 24);  // RGBA
+  return text;
+}
+
+// Leaves the frame that came and a difference picture for a failed case; the line that says so.
+std::string Explain(const std::string& name, const std::vector<Rgba>& expected, const std::vector<Rgba>& actual) {
+  size_t first = 0;
+  while (first < expected.size() && expected[first] == actual[first]) ++first;
+  std::string line = name + ": first differing pixel ";
+  if (first < expected.size()) {
+    line += "(" + std::to_string(first % Canvas::kWidth) + ", " + std::to_string(first / Canvas::kWidth) +
+            "): expected " + Hex(expected[first]) + ", got " + Hex(actual[first]);
+  } else {
+    line += "none (the stored picture disagrees with its hash)";
+  }
+  const std::filesystem::path dir = VESTIGON_TEST_OUTPUT_DIR "/golden";
+  std::error_code made;
+  std::filesystem::create_directories(dir, made);
+  const std::string actualPath = (dir / (name + ".actual.png")).string();
+  const std::string diffPath = (dir / (name + ".diff.png")).string();
+  if (WriteFrame(actualPath, actual) && WriteFrame(diffPath, Difference(expected, actual))) {
+    line += "; see " + actualPath + " and " + diffPath;
+  } else {
+    line += "; could not write the pictures into " + dir.string();
+  }
+  return line;
+}
+
 TEST_F(HeadlessGame, FramesOfATableOfViewerStatesAreUnchanged) {
   Start();
   ASSERT_TRUE(Frame());  // the first frame is drawn over what start-up left; the rest start cleared
-  const bool print = std::getenv("VESTIGON_PRINT_GOLDEN") != nullptr;
+  const bool write = std::getenv("VESTIGON_WRITE_GOLDEN") != nullptr;
   for (const GoldenCase& c : kCases) {
     game->viewer.x = c.x;
     game->viewer.y = c.y;
@@ -56,9 +136,16 @@ TEST_F(HeadlessGame, FramesOfATableOfViewerStatesAreUnchanged) {
     // No key is held and the pointer rests at the centre: the frame shows exactly this state.
     ASSERT_EQ(game->viewer.yaw, c.yaw) << c.name;
     ASSERT_EQ(game->viewer.horizon, c.horizon) << c.name;
-    const uint64_t hash = Fnv1a(headless.lastPresented);
-    if (print) std::printf("    %s: 0x%016" PRIx64 "u\n", c.name, hash);
-    EXPECT_EQ(hash, c.hash) << c.name;
+    const std::vector<Rgba>& frame = headless.lastPresented;
+    const uint64_t hash = Fnv1a(frame);
+    if (write) {
+      std::printf("    %s: 0x%016" PRIx64 "u\n", c.name, hash);
+      ASSERT_TRUE(WriteFrame(GoldenPath(c.name), frame)) << GoldenPath(c.name);
+    }
+    const std::optional<std::vector<Rgba>> golden = ReadFrame(GoldenPath(c.name));
+    ASSERT_TRUE(golden) << "no 320 x 240 picture at " << GoldenPath(c.name);
+    EXPECT_EQ(Fnv1a(*golden), c.hash) << c.name << ": the stored picture is not the one the hash names";
+    if (hash != c.hash || frame != *golden) ADD_FAILURE() << Explain(c.name, *golden, frame);
   }
 }
 

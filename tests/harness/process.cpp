@@ -1,7 +1,6 @@
 // process.cpp -- processes for the real-display tests.
 #include "harness/process.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -15,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "platform/sdl/linux/processes.h"
 
 extern char** environ;
 
@@ -125,23 +126,8 @@ std::vector<std::string> AsNobody(std::vector<std::string> argv) {
 }
 
 std::vector<pid_t> ChildrenOf(pid_t pid) {
-  std::vector<pid_t> children;
-  DIR* dir = opendir("/proc");
-  if (!dir) return children;
-  while (const dirent* entry = readdir(dir)) {
-    const pid_t child = static_cast<pid_t>(std::atoi(entry->d_name));
-    if (child <= 0) continue;
-    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const size_t close = line.rfind(')');  // the command name may hold spaces and parentheses
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 1));
-    char state = 0;
-    pid_t parent = 0;
-    if (rest >> state >> parent && parent == pid) children.push_back(child);
-  }
-  closedir(dir);
+  std::vector<pid_t> children(256);
+  children.resize(static_cast<size_t>(::ChildrenOf(pid, children.data(), static_cast<int>(children.size()))));
   return children;
 }
 

@@ -1,6 +1,6 @@
 // Image drawing, grabbing and the mask rule on the software canvas.
 #include "canvas/canvas.h"
-#include "canvas/canvas_reference.h"
+#include "support/canvas_reference.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,17 @@
 // The cross-built vestigon.exe as a file: what it imports, and its icon, manifest and version resources.
 #include <gtest/gtest.h>
 
+#include <fnmatch.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cctype>
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,14 +46,22 @@ std::optional<std::string> Resource(const std::string& type) {
   return Output({"wrestool", "-x", "--raw", "--type=" + type, kExe});
 }
 
-// A program that runs on a bare Windows: every DLL it loads comes with the system; the C++
-// runtime, libgcc, winpthread, SDL, libpng and zlib are linked in.
+// A program that runs on a bare Windows: every DLL it loads comes with the system
+// (tools/windows/system_dlls, which ./dev checks too); the C++ runtime, libgcc, winpthread, SDL,
+// libpng and zlib are linked in.
 TEST(WindowsExe, ImportsOnlyWindowsSystemDlls) {
-  const std::set<std::string> system{"advapi32.dll", "cfgmgr32.dll", "comctl32.dll", "comdlg32.dll", "dwmapi.dll",
-                                     "gdi32.dll",    "hid.dll",      "imm32.dll",    "kernel32.dll", "msvcrt.dll",
-                                     "ole32.dll",    "oleaut32.dll", "opengl32.dll", "setupapi.dll", "shcore.dll",
-                                     "shell32.dll",  "user32.dll",   "uxtheme.dll",  "version.dll",  "winmm.dll",
-                                     "ws2_32.dll"};
+  std::vector<std::string> system;
+  std::ifstream list(VESTIGON_SYSTEM_DLLS);
+  for (std::string line; std::getline(list, line);) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    if (std::string name; words >> name) system.push_back(name);
+  }
+  ASSERT_FALSE(system.empty()) << "no names read from " << VESTIGON_SYSTEM_DLLS;
+  const auto isSystem = [&](const std::string& name) {
+    return std::any_of(system.begin(), system.end(),
+                       [&](const std::string& pattern) { return fnmatch(pattern.c_str(), name.c_str(), 0) == 0; });
+  };
   const auto dump = Output({"x86_64-w64-mingw32-objdump", "-p", kExe});
   ASSERT_TRUE(dump);
   std::vector<std::string> imports;
@@ -60,7 +69,7 @@ TEST(WindowsExe, ImportsOnlyWindowsSystemDlls) {
   for (std::sregex_iterator m(dump->begin(), dump->end(), dll), end; m != end; ++m) imports.push_back(Lower((*m)[1]));
   ASSERT_FALSE(imports.empty()) << "no import table read";
   for (const std::string& name : imports) {
-    EXPECT_TRUE(system.count(name) != 0 || name.rfind("api-ms-win-", 0) == 0) << name << " does not come with Windows";
+    EXPECT_TRUE(isSystem(name)) << name << " does not come with Windows";
   }
   // Started from Explorer it opens no console window beside its own.
   EXPECT_NE(dump->find("Subsystem\t\t00000002\t(Windows GUI)"), std::string::npos) << "not a GUI program";

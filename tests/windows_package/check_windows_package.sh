@@ -53,28 +53,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Its profile's Desktop, Downloads and the like become folders of its own, not links to the home
 # folder that Wine makes them, so no step reaches outside its copy.
 make_prefix() {
-  local home=$work/prefix-home link try
-  # Once in a CI run, wineboot left a prefix without its system DLLs (see
-  # tests/windows/wine_prefix.sh): one more try on a clean one.
-  for try in 1 2; do
-    rm -rf "$work/prefix" "$home"
-    mkdir -p "$home"
-    if HOME=$home WINEPREFIX=$work/prefix DISPLAY='' wineboot -i >"$work/wineboot.log" 2>&1 &&
-      HOME=$home WINEPREFIX=$work/prefix wineserver -w &&
-      [ -f "$work/prefix/drive_c/windows/system32/kernel32.dll" ]; then
-      break
-    fi
-    echo "wineboot failed: $(tail -5 "$work/wineboot.log")" >&2
-    HOME=$home WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
-    [ "$try" -eq 1 ] || fail "wineboot made no prefix at $work/prefix"
-  done
-  for link in "$work"/prefix/drive_c/users/*/*; do
-    if [ -L "$link" ]; then
-      rm "$link"
-      mkdir "$link"
-    fi
-  done
-  rm -rf "$home"
+  "$src/tests/windows/wine_prefix.sh" create "$work/prefix" --private-home --own-user-folders ||
+    fail "wineboot made no prefix at $work/prefix"
 }
 
 # A private X server and a copy of the fresh Wine prefix in WORK/STEP; sets the Windows folders as

@@ -17,7 +17,7 @@ repeats=3  # more runs per path for the answer-to-picture time, besides the meas
 
 program=$build/vestigon
 floor=$build/tools/fps/fps_floor
-counter=$PWD/$build/tools/fps/libpresent_counter.so
+counter=$PWD/$build/tests/harness/libpresent_counter.so
 for file in "$program" "$floor" "$counter"; do
   [ -e "$file" ] || { echo "build first: $file is missing" >&2; exit 2; }
 done

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/sdl/lifetime.h"
+#include "platform/sdl/failure.h"
 #include "platform/sdl/window_icon.h"
-#include "platform/sdl/window_system.h"
+#include "platform/sdl/system.h"
 
 namespace {
 

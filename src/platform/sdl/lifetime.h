@@ -1,7 +1,5 @@
-// lifetime.h -- the edges of the process's life: closed standard streams, ending signals, the question's process.
+// lifetime.h -- the edges of the process's life: closed standard streams and the ending signals.
 #pragma once
-
-#include <string>
 
 // Opens each of descriptors 0, 1 and 2 that is closed on /dev/null, so that no library's
 // message can land in a connection that took its number. Call first thing in main.
@@ -18,23 +16,6 @@ void ReportBrokenPipesAsErrors();
 // True once for each time one of the ending signals came.
 bool TakeEndSignal();
 
-// The one line a failure to start or go on is told by, on standard error. Where there is none to
-// write to (a Windows program started from Explorer has no terminal), it also shows in an error box.
-void SayFailure(const std::string& line);
-
-// While one exists: an ending signal ends the process at once with 0, as Cancel would, and a
-// process started in that time (the question box's) is ended with the program, however it ends.
-class QuestionShown {
- public:
-  QuestionShown();
-  ~QuestionShown();
-  QuestionShown(const QuestionShown&) = delete;
-  QuestionShown& operator=(const QuestionShown&) = delete;
-
-  // False when an ending signal came before the question was shown: do not show it.
-  bool Wanted() const { return wanted_; }
-
- private:
-  bool wanted_ = true;
-  int done_ = -1;  // a word here tells the guard (lifetime_posix.cpp) that the question is over
-};
+// While on, an ending signal ends the process at once with 0, as Cancel would (nothing is shown
+// then that needs putting back). Returns whether one came before and was not taken yet.
+bool EndAtOnceOnSignal(bool on);

@@ -6,7 +6,7 @@
 // Forked before the mode changes, it holds only the display name and the desktop's modes. Once
 // the program has ended (killed, crashed, or normally) it puts them back, but only where the
 // program's mode is still set. Nothing per frame. Without X11 and XRandR the build takes
-// mode_guardian_null.cpp, where none ever starts.
+// null/mode_guardian.cpp, where none ever starts.
 class ModeGuardian {
  public:
   ModeGuardian() = default;

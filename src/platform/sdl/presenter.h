@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "canvas/canvas_scale.h"
+#include "platform/sdl/presenter_choice.h"
 
 struct SDL_Window;
 
@@ -23,18 +25,18 @@ class Presenter {
 };
 
 // The cheapest presenter the machine has (presenter_choice.h): OpenGL, except where the person
-// asks for the window surface, or where the backend has a window surface of its own
-// (`hasSurface`: native Wayland has none in SDL 2) and OpenGL is a software rasteriser or
-// missing. Decided once: SDL refuses a renderer on a window that has had a surface. Nullptr when
-// neither can be made; SDL_GetError says why.
-std::unique_ptr<Presenter> MakePresenter(SDL_Window* window, bool hasSurface);
+// asks for the window surface (`asked`, AskedPresenter), or where the backend has a window
+// surface of its own (`hasSurface`: native Wayland has none in SDL 2) and OpenGL is a software
+// rasteriser or missing. Decided once: SDL refuses a renderer on a window that has had a
+// surface. Nullptr when neither can be made; SDL_GetError says why.
+std::unique_ptr<Presenter> MakePresenter(SDL_Window* window, bool hasSurface, std::optional<PresenterKind> asked);
 
 // The same choice made before the window, in a hidden window of its own, where a window's pixel
 // format cannot change once it is made: true when the window is to be made for OpenGL.
-bool OpenGlChosenBeforeWindow(bool hasSurface);
+bool OpenGlChosenBeforeWindow(bool hasSurface, std::optional<PresenterKind> asked);
 
-// The canvas as one streaming texture drawn as one quad by SDL's OpenGL renderer, whole-number
-// scaled, centred, with black bars. Nullptr when it cannot be made.
+// The canvas as one streaming texture drawn as one quad by SDL's OpenGL renderer
+// (gl_presenter.h). Nullptr when it cannot be made.
 std::unique_ptr<Presenter> MakeGlPresenter(SDL_Window* window);
 
 // The canvas copied into SDL's native window surface (MIT-SHM on X11) at the same place and

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "platform/sdl/lifetime.h"
+#include "platform/sdl/question_process.h"
 
 int32_t AskInBox(const char* title, const char* question) {
   const SDL_MessageBoxButtonData buttons[] = {

@@ -4,25 +4,28 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "canvas/canvas.h"
-#include "platform/sdl/display.h"
 #include "platform/input/keyboard_state.h"
+#include "platform/input/pointer_state.h"
+#include "platform/sdl/display.h"
+#include "platform/sdl/failure.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/lifetime.h"
-#include "platform/input/pointer_state.h"
+#include "platform/sdl/lost_display.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/presenter_choice.h"
 #include "platform/sdl/question.h"
 #include "platform/sdl/startup.h"
-#include "platform/sdl/wayland_lost_display.h"
-#include "platform/sdl/window_system.h"
+#include "platform/sdl/system.h"
 
 struct SdlState {
   bool started = false;
   bool onX11 = false;
   bool hasSurface = false;  // the driver gives a window a surface of its own
+  std::optional<PresenterKind> askedPresenter;  // SDL_FRAMEBUFFER_ACCELERATION, read once
   std::string title;
   Display display;
   std::unique_ptr<Presenter> presenter;  // while a display is open
@@ -42,6 +45,7 @@ SdlPlatform::SdlPlatform() : s_(std::make_unique<SdlState>()) {
   if (!StartVideo()) return;
   s_->onX11 = OnX11();
   s_->hasSurface = HasNativeWindowSurface(SDL_GetCurrentVideoDriver());
+  s_->askedPresenter = AskedPresenter(SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION"));
   if (s_->onX11) EndOnLostDisplay();  // after SDL's video driver has set its own
   WatchFocus();  // for the keyboard at the moment of the focus
   s_->started = true;
@@ -66,10 +70,10 @@ int32_t SdlPlatform::Ask(const char* question) { return AskInBox(s_->title.c_str
 bool SdlPlatform::OpenDisplay(const DisplayRequest& request) {
   if (!s_->started) return false;
   // Where a window's pixel format is fixed once it is made, the presenter is chosen before it.
-  const bool openGl = !PixelFormatFixedAtCreation() || OpenGlChosenBeforeWindow(s_->hasSurface);
+  const bool openGl = !PixelFormatFixedAtCreation() || OpenGlChosenBeforeWindow(s_->hasSurface, s_->askedPresenter);
   if (!s_->display.Open(request, s_->title.c_str(), s_->onX11, openGl)) return false;
   SDL_Window* window = s_->display.Window();
-  s_->presenter = MakePresenter(window, s_->hasSurface);
+  s_->presenter = MakePresenter(window, s_->hasSurface, s_->askedPresenter);
   if (!s_->presenter) {
     SayFailure(std::string("vestigon: cannot draw in the window: ") + SDL_GetError());
     s_->display.Close();

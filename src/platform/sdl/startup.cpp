@@ -4,7 +4,7 @@
 #include <SDL.h>
 
 #include "platform/sdl/driver_choice.h"
-#include "platform/sdl/lifetime.h"
+#include "platform/sdl/failure.h"
 
 namespace {
 

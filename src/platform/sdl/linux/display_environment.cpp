@@ -1,4 +1,4 @@
-// driver_choice_posix.cpp -- the display variables on a system where X11 and Wayland may both be.
+// display_environment.cpp -- the display variables on Linux, where X11 and Wayland may both be.
 #include <SDL.h>
 
 #include "platform/sdl/driver_choice.h"

@@ -1,9 +1,9 @@
-// x11_keyboard.cpp -- the keyboard read through Xlib: SDL's own key state knows nothing of keys
+// keyboard.cpp -- the keyboard read through Xlib: SDL's own key state knows nothing of keys
 // pressed while another window had the focus.
-#include <SDL_syswm.h>
 
 #include "platform/sdl/keys.h"
-#include "platform/sdl/window_system.h"
+#include "platform/sdl/system.h"
+#include "platform/sdl/window_info.h"
 
 namespace {
 
@@ -22,8 +22,7 @@ void WatchFocus() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
 void KeysDownNow(SDL_Window* window, KeySet& down) {
   down.fill(false);
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  if (!WindowInfoOn(window, SDL_SYSWM_X11, info)) return;
   char keymap[32];
   XQueryKeymap(info.info.x11.display, keymap);
   DownIn(info.info.x11.display, keymap, down);

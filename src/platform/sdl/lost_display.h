@@ -1,4 +1,4 @@
-// wayland_lost_display.h -- one line and exit 1 when the Wayland compositor goes away under the program.
+// lost_display.h -- one line and exit 1 when the Wayland compositor goes away under the program.
 #pragma once
 
 struct SDL_Window;

@@ -1,5 +1,5 @@
-// window_system_null.cpp -- the window system's parts where the program is built without X11 or Windows.
-#include "platform/sdl/window_system.h"
+// system.cpp -- the window system's parts where the program is built without X11 or Windows.
+#include "platform/sdl/system.h"
 
 void SetErrorPolicy() {}
 

@@ -1,14 +1,13 @@
-// x11_errors.cpp -- what X's errors do to the program: a lost server ends it with one line, an
+// errors.cpp -- what X's errors do to the program: a lost server ends it with one line, an
 // error about a window of ours that is already gone does nothing.
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
 
-#include "platform/sdl/window_system.h"
+#include "platform/sdl/system.h"
+#include "platform/sdl/window_info.h"
 
 namespace {
 
@@ -51,8 +50,7 @@ void SetErrorPolicy() {
 
 void NoteOwnWindow(SDL_Window* window) {
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  if (!WindowInfoOn(window, SDL_SYSWM_X11, info)) return;
   if (IsOurs(info.info.x11.window) || oursCount == ours.size()) return;
   ours[oursCount++] = info.info.x11.window;
 }

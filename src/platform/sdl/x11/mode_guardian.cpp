@@ -1,4 +1,5 @@
-// mode_guardian.cpp -- a helper process that puts the desktop's display mode back however the program ends.
+// mode_guardian.cpp -- a helper process that puts the desktop's display mode back through XRandR
+// however the program ends.
 #include "platform/sdl/mode_guardian.h"
 
 #include <X11/Xlib.h>
@@ -8,7 +9,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/sdl/lifetime.h"
+#include "platform/sdl/linux/processes.h"
 
 namespace {
 
@@ -100,27 +101,6 @@ void RestoreIfStillSet(Display* display, const Desktop& desktop, int width, int 
   XSync(display, False);
 }
 
-// Closes every inherited descriptor but `keepA` and `keepB` (above all the program's X
-// connection: while the guardian held it, the server would never see a killed program go).
-// 0, 1 and 2 go to /dev/null.
-void KeepOnly(int keepA, int keepB) {
-  std::vector<int> inherited;
-  if (DIR* dir = opendir("/proc/self/fd")) {
-    const int own = dirfd(dir);
-    while (const dirent* entry = readdir(dir)) {
-      const int fd = atoi(entry->d_name);
-      if (entry->d_name[0] != '.' && fd != own) inherited.push_back(fd);
-    }
-    closedir(dir);
-  } else {
-    for (int fd = 0; fd < 1024; ++fd) inherited.push_back(fd);
-  }
-  for (const int fd : inherited) {
-    if (fd != keepA && fd != keepB) close(fd);
-  }
-  OpenClosedStandardStreams();
-}
-
 // The guardian's child side allocates and opens a connection after fork, which is safe only
 // when no other thread could have held a lock at the fork.
 bool SingleThreaded() {
@@ -133,7 +113,10 @@ bool SingleThreaded() {
 }
 
 [[noreturn]] void Guard(const std::string& displayName, int lifeline, int ready, int width, int height) {
-  KeepOnly(lifeline, ready);
+  // Above all the program's X connection: while the guardian held it, the server would never
+  // see a killed program go. 0, 1 and 2 go to /dev/null.
+  CloseInheritedExcept({lifeline, ready});
+  OpenClosedStandardStreams();
   // Of the program's session no more: the terminal's hang-up and signals sent to the
   // program's group must not end the guardian before it has done its work.
   setsid();

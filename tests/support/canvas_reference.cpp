@@ -1,6 +1,6 @@
 // canvas_reference.cpp -- the image drawing rule evaluated pixel by pixel: the tests' yardstick
-// for the fast paths. Nothing in the program calls it, so the linker leaves it out.
-#include "canvas/canvas_reference.h"
+// for the fast paths, built into the tests alone.
+#include "support/canvas_reference.h"
 
 #include "canvas/sampling.h"
 

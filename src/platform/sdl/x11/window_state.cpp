@@ -1,14 +1,12 @@
-// x11_window_state.cpp -- our window on X11: its full-screen state where no window manager sets it, its size.
-#include <SDL.h>
-#include <SDL_syswm.h>
+// window_state.cpp -- our window on X11: its full-screen state where no window manager sets it, its size.
 #include <X11/Xatom.h>
 
-#include "platform/sdl/window_system.h"
+#include "platform/sdl/system.h"
+#include "platform/sdl/window_info.h"
 
 void MarkFullScreenWithoutWindowManager(SDL_Window* window) {
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  if (!WindowInfoOn(window, SDL_SYSWM_X11, info)) return;
   Display* display = info.info.x11.display;
   // A window manager that follows the desktop conventions names itself on the root window.
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);

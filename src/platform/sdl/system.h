@@ -1,7 +1,7 @@
-// window_system.h -- what differs between window systems: the keyboard read from the system, its
-// errors, the tick's wait, full screen without a window manager. X11 has files of its own
-// (x11_*.cpp), so has Windows (windows_system.cpp); window_system_null.cpp does nothing and
-// reports nothing where the program is built with neither.
+// system.h -- what differs between window systems: the keyboard read from the system, its
+// errors, the tick's wait, full screen without a window manager. X11 implements it in x11/, one
+// file a job, Windows in windows/system.cpp; null/system.cpp does nothing and reports nothing
+// where the program is built with neither.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,7 @@
-// wayland_lost_display.cpp -- one line and exit 1 when the Wayland compositor goes away under the program.
-#include "platform/sdl/wayland_lost_display.h"
+// lost_display.cpp -- one line and exit 1 when the Wayland compositor goes away under the program.
+#include "platform/sdl/lost_display.h"
+#include "platform/sdl/window_info.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -11,8 +10,7 @@
 void WaylandLostDisplay::Watch(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return;
+  if (!WindowInfoOn(window, SDL_SYSWM_WAYLAND, info)) return;
   // SDL loaded the client library itself; asking for the loaded one adds no dependency of ours.
   void* library = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_NOLOAD);
   if (!library) return;

@@ -1,4 +1,4 @@
-// driver_choice_windows.cpp -- the display variables on Windows: SDL's own driver.
+// display_environment.cpp -- the display variables on Windows: SDL's own driver.
 #include <SDL.h>
 
 #include "platform/sdl/driver_choice.h"

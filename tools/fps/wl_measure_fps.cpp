@@ -1,7 +1,7 @@
 // wl_measure_fps.cpp -- frames per second, frame-interval p99 and CPU use of the real program on a
 // headless sway, through Xwayland or native Wayland, in a window or full screen.
 //   wl_measure_fps xwayland|wayland window|fullscreen [seconds]
-// Counts presents with the preloaded counter of tools/fps, as measure_fps.sh does under Xvfb.
+// Counts presents with the test harness's preloaded counter, as measure_fps.sh does under Xvfb.
 #include <chrono>
 #include <cstdio>
 #include <fstream>

@@ -1,4 +1,4 @@
-// mode_guardian_null.cpp -- no guardian where the program is built without X11 and XRandR.
+// mode_guardian.cpp -- no guardian where the program is built without X11 and XRandR.
 #include "platform/sdl/mode_guardian.h"
 
 bool ModeGuardian::Start(const char*, int, int) { return false; }

@@ -1,10 +1,10 @@
-// windows_system.cpp -- the window system's parts on Windows.
+// system.cpp -- the window system's parts on Windows.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <windows.h>
 
 #include "platform/sdl/keys.h"
-#include "platform/sdl/window_system.h"
+#include "platform/sdl/system.h"
 
 // Windows reports no late requests about our windows, and no connection that can be lost.
 void SetErrorPolicy() {}

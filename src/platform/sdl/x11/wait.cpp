@@ -1,15 +1,13 @@
-// x11_wait.cpp -- the tick's wait for input on the X connection itself.
-#include <SDL.h>
-#include <SDL_syswm.h>
+// wait.cpp -- the tick's wait for input on the X connection itself.
 #include <X11/Xlib.h>
 #include <poll.h>
 
-#include "platform/sdl/window_system.h"
+#include "platform/sdl/system.h"
+#include "platform/sdl/window_info.h"
 
 int WaitForInput(SDL_Window* window, int timeoutMs) {
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+  if (!WindowInfoOn(window, SDL_SYSWM_X11, info)) return -1;
   Display* display = info.info.x11.display;
   XFlush(display);  // what the frame asked of the server goes out before we sleep
   // Events Xlib has already read (during a round trip) are no longer on the socket.
