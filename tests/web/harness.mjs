@@ -36,15 +36,21 @@ export async function openPage(browser, url, { viewport = { width: 1024, height:
     window.violations = [];
     document.addEventListener('securitypolicyviolation', (e) => window.violations.push(`${e.violatedDirective} ${e.blockedURI}`));
   });
-  if (clock) await page.clock.install({ time: 1_000_000 });
-  if (clock) await page.clock.pauseAt(1_001_000);
+  if (clock) {
+    await page.clock.install({ time: 1_000_000 });
+    await page.clock.pauseAt(1_001_000);
+  }
   await page.goto(url);
   return { context, page, problems };
 }
 
 // Clicks an answer's button: by default in its middle, or at a point of the page.
+// On a frozen clock the start is put on an animation frame's time (a multiple of 16 ms of
+// performance.now()), so that each later frame falls on a tick deadline, not between two.
 export async function answer(page, which, at = null) {
   await page.locator('#question').waitFor({ state: 'visible' });
+  const offGrid = await page.evaluate((tick) => performance.now() % tick, tickMs);
+  if (offGrid !== 0) await page.clock.runFor(tickMs - offGrid).catch(() => {});  // a real clock just runs
   if (at) await page.mouse.click(at.x, at.y);
   else await page.locator(`#${which}`).click();
 }
