@@ -22,11 +22,13 @@ struct Run {
 };
 
 Run* run = nullptr;  // one program a page; it lives until the page goes
+int64_t framesRun = 0;
 
 // Runs the frames whose ticks fell due and shows the last picture once.
 bool RunDueFrames() {
   const int32_t frames = run->web.FramesDue(emscripten_get_now());
   for (int32_t i = 0; i < frames; ++i) {
+    ++framesRun;
     if (!RunFrame(*run->game, run->platform)) {
       run->web.Stop();
       return false;
@@ -54,6 +56,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vestigon_start(int answer, int clickX, int c
   if (!RunDueFrames()) return 0;
   emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
   return 0;
+}
+
+// What the status line counts, and the deadlines passed: the tests and the benchmark compare them.
+extern "C" EMSCRIPTEN_KEEPALIVE double vestigon_frames_run() { return static_cast<double>(framesRun); }
+extern "C" EMSCRIPTEN_KEEPALIVE double vestigon_deadlines_passed() {
+  return run != nullptr ? static_cast<double>(run->web.DeadlinesPassed()) : 0;
 }
 
 int main() { return 0; }  // the runtime stays up for the page's call

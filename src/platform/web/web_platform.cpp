@@ -154,6 +154,8 @@ void WebPlatform::Stop() {
 
 int32_t WebPlatform::FramesDue(double nowMs) { return s_->ticks.Due(nowMs); }
 
+int64_t WebPlatform::DeadlinesPassed() const { return s_->ticks.Passed(); }
+
 void WebPlatform::ShowPicture() {
   WebShowPicture(s_->picture.data(), Canvas::kWidth, Canvas::kHeight);
 }

@@ -23,6 +23,8 @@ class WebPlatform : public Shell, public Input, public Clock {
 
   // Frames due at an animation callback at `nowMs`, by the tick rule.
   int32_t FramesDue(double nowMs);
+  // Deadlines passed up to the last callback, counting the one at the start.
+  int64_t DeadlinesPassed() const;
   // Puts the last presented picture on the canvas, once a callback.
   void ShowPicture();
   // Lets go of the browser's events, full screen and the pointer lock once the program ends.
