@@ -25,6 +25,8 @@ export async function servePage(replies = {}) {
 
 // A page at `url` with its clock frozen at its start, so that only the test moves time on;
 // the context's viewport and screen are the screen size a test asks for.
+const frozen = new WeakSet();  // pages whose clock only the test moves
+
 export async function openPage(browser, url, { viewport = { width: 1024, height: 768 }, scale = 1, clock = true } = {}) {
   const context = await browser.newContext({ viewport, screen: viewport, deviceScaleFactor: scale });
   const page = await context.newPage();
@@ -39,6 +41,7 @@ export async function openPage(browser, url, { viewport = { width: 1024, height:
   if (clock) {
     await page.clock.install({ time: 1_000_000 });
     await page.clock.pauseAt(1_001_000);
+    frozen.add(page);
   }
   await page.goto(url);
   return { context, page, problems };
@@ -49,8 +52,10 @@ export async function openPage(browser, url, { viewport = { width: 1024, height:
 // performance.now()), so that each later frame falls on a tick deadline, not between two.
 export async function answer(page, which, at = null) {
   await page.locator('#question').waitFor({ state: 'visible' });
-  const offGrid = await page.evaluate((tick) => performance.now() % tick, tickMs);
-  if (offGrid !== 0) await page.clock.runFor(tickMs - offGrid).catch(() => {});  // a real clock just runs
+  if (frozen.has(page)) {
+    const offGrid = await page.evaluate((tick) => performance.now() % tick, tickMs);
+    if (offGrid !== 0) await page.clock.runFor(tickMs - offGrid);
+  }
   if (at) await page.mouse.click(at.x, at.y);
   else await page.locator(`#${which}`).click();
 }

@@ -73,6 +73,7 @@
       return;
     }
     stage.requestFullscreen().then(() => {
+      if (state === 'ended') return;
       // Escape then reaches the page instead of leaving full screen, where the browser can do it.
       if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock(['Escape']).catch(() => {});
     }, () => say('Full screen was refused: Vestigon runs on the page.'));
@@ -191,7 +192,11 @@
   document.addEventListener('pointerlockerror', () => {
     if (state === 'running') say('The pointer lock was refused: click the picture to look around.');
   });
-  document.addEventListener('fullscreenchange', fit);
+  // Full screen and the lock come some time after they are asked: one that arrives after the
+  // end, a failure in the same click for one, is let go at once.
+  const leaveIfEnded = () => { if (state === 'ended') leaveFullScreenAndLock(); };
+  document.addEventListener('fullscreenchange', () => { fit(); leaveIfEnded(); });
+  document.addEventListener('pointerlockchange', leaveIfEnded);
   again.addEventListener('click', () => window.location.reload());
   window.addEventListener('resize', fit);
   fit();
