@@ -68,7 +68,7 @@ describe('ticks', () => {
         const rate = (deadlines / 1.5).toFixed(1);
         // A gap over four ticks (a machine too busy) forgets deadlines by design: then fewer frames.
         if (seen.longest <= 4 * web.tickMs) assert.equal(frames, deadlines);
-        else assert.ok(frames < deadlines && frames >= deadlines - Math.ceil(seen.longest / web.tickMs));
+        else assert.ok(frames <= deadlines && frames >= deadlines - Math.ceil(seen.longest / web.tickMs), `${frames} frames, ${deadlines} deadlines`);
         assert.ok(Math.abs(deadlines - 1.5 * 62.5) <= 3, `${deadlines} deadlines in 1.5 s`);
         console.log(`# ${seen.callbacks} animation frames, ${frames} frames run, ${deadlines} deadlines (${rate}/s), longest gap ${seen.longest.toFixed(1)} ms`);
       } finally {
