@@ -25,78 +25,58 @@ describe('failures', () => {
     { name: 'no 2D canvas', init: () => { HTMLCanvasElement.prototype.getContext = () => null; }, line: 'This browser cannot draw on a 2D canvas: Vestigon cannot run here.' },
   ];
   for (const c of cases) {
-    test(`${c.name}: one line, no question`, async () => {
-      const server = await web.servePage(c.replies ?? {});
-      try {
-        const context = await browser.newContext();
-        const page = await context.newPage();
-        if (c.init) await page.addInitScript(c.init);
-        await page.goto(server.url);
-        await page.waitForFunction((text) => document.getElementById('line').textContent === text, c.line, { timeout: 20_000 });
-        assert.equal(await page.locator('#question').isVisible(), false);
-        await context.close();
-      } finally {
-        await server.close();
-      }
-    });
+    test(`${c.name}: one line, no question`, () => web.withServer(c.replies ?? {}, async (url) => {
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      if (c.init) await page.addInitScript(c.init);
+      await page.goto(url);
+      await page.waitForFunction((text) => document.getElementById('line').textContent === text, c.line, { timeout: 20_000 });
+      assert.equal(await page.locator('#question').isVisible(), false);
+      await context.close();
+    }));
   }
 
-  test('a failure after the answer: its line, full screen and the lock left', async () => {
-    const server = await web.servePage();
-    try {
-      const { context, page } = await web.openPage(browser, server.url, { clock: false });
-      await page.waitForFunction(() => window.Module && typeof Module._vestigon_start === 'function');
-      await page.evaluate(() => {
-        Module._vestigon_start = () => { throw new Error('the program broke'); };
-      });
-      await web.answer(page, 'yes');
-      await page.waitForFunction(() => document.getElementById('line').textContent !== '');
-      assert.equal(await web.line(page), 'Vestigon stopped: the program broke');
-      await page.waitForFunction(() => document.fullscreenElement === null && document.pointerLockElement === null);
-      await context.close();
-    } finally {
-      await server.close();
-    }
-  });
+  test('a failure after the answer: its line, full screen and the lock left', () => web.withServer({}, async (url) => {
+    const { context, page } = await web.openPage(browser, url, { clock: false });
+    await page.waitForFunction(() => window.Module && typeof Module._vestigon_start === 'function');
+    await page.evaluate(() => {
+      Module._vestigon_start = () => { throw new Error('the program broke'); };
+    });
+    await web.answer(page, 'yes');
+    await page.waitForFunction(() => document.getElementById('line').textContent !== '');
+    assert.equal(await web.line(page), 'Vestigon stopped: the program broke');
+    await page.waitForFunction(() => document.fullscreenElement === null && document.pointerLockElement === null);
+    await context.close();
+  }));
 
-  test('without JavaScript the page says it needs it', async () => {
-    const server = await web.servePage();
-    try {
-      const context = await browser.newContext({ javaScriptEnabled: false });
-      const page = await context.newPage();
-      await page.goto(server.url);
-      assert.equal((await page.locator('#line').innerText()).trim(), 'Vestigon needs JavaScript, which is turned off for this page.');
-      await context.close();
-    } finally {
-      await server.close();
-    }
-  });
+  test('without JavaScript the page says it needs it', () => web.withServer({}, async (url) => {
+    const context = await browser.newContext({ javaScriptEnabled: false });
+    const page = await context.newPage();
+    await page.goto(url);
+    assert.equal((await page.locator('#line').innerText()).trim(), 'Vestigon needs JavaScript, which is turned off for this page.');
+    await context.close();
+  }));
 });
 
 describe('the strict Content-Security-Policy', () => {
-  test('the page runs under it with no violation, and it is in force', async () => {
-    const server = await web.servePage();
-    try {
-      const { context, page, problems } = await web.openPage(browser, server.url);
-      const response = await page.reload();
-      assert.match(response.headers()['content-security-policy'], /script-src 'self' 'wasm-unsafe-eval';/);
-      await web.answer(page, 'no');
-      await web.waitForProgram(page);
-      await web.runTicks(page, 3);
-      assert.deepEqual(await page.evaluate(() => window.violations), []);
-      assert.deepEqual(problems, []);
-      // In force: an inline script is refused.
-      await page.evaluate(() => {
-        const script = document.createElement('script');
-        script.textContent = 'window.inlineRan = true;';
-        document.body.appendChild(script);
-      });
-      assert.equal(await page.evaluate(() => window.inlineRan ?? false), false);
-      await context.close();
-    } finally {
-      await server.close();
-    }
-  });
+  test('the page runs under it with no violation, and it is in force', () => web.withServer({}, async (url) => {
+    const { context, page, problems } = await web.openPage(browser, url);
+    const response = await page.reload();
+    assert.match(response.headers()['content-security-policy'], /script-src 'self' 'wasm-unsafe-eval';/);
+    await web.answer(page, 'no');
+    await web.waitForProgram(page);
+    await web.runTicks(page, 3);
+    assert.deepEqual(await page.evaluate(() => window.violations), []);
+    assert.deepEqual(problems, []);
+    // In force: an inline script is refused.
+    await page.evaluate(() => {
+      const script = document.createElement('script');
+      script.textContent = 'window.inlineRan = true;';
+      document.body.appendChild(script);
+    });
+    assert.equal(await page.evaluate(() => window.inlineRan ?? false), false);
+    await context.close();
+  }));
 
   test('nothing in the page comes from another origin, and its script has no eval', async () => {
     const html = await readFile(join(web.webDir, 'index.html'), 'utf8');

@@ -3,6 +3,7 @@
 import { execFile } from 'node:child_process';
 import { inflateSync } from 'node:zlib';
 import { promisify } from 'node:util';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import { serve } from '../../tools/web/serve.mjs';
 
@@ -21,6 +22,31 @@ export function launch(args = []) {
 export async function servePage(replies = {}) {
   const { server, url } = await serve(webDir, { replies });
   return { url, close: () => new Promise((done) => server.close(done)) };
+}
+
+// One browser and one server for a test file's tests: `shared.browser`, `shared.url`.
+export function sharedBrowserAndPage(args = []) {
+  const shared = {};
+  before(async () => {
+    shared.browser = await launch(args);
+    shared.server = await servePage();
+    shared.url = shared.server.url;
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
+}
+
+// Runs `body(url)` against the page served with `replies` standing in for some of its files.
+export async function withServer(replies, body) {
+  const server = await servePage(replies);
+  try {
+    return await body(server.url);
+  } finally {
+    await server.close();
+  }
 }
 
 // A page at `url` with its clock frozen at its start, so that only the test moves time on;

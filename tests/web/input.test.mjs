@@ -1,20 +1,11 @@
 // Keys, mouse look under pointer lock, focus and Escape: the page's frames against the headless
 // backend's for the same input. The page's clock is frozen; each step of it is one animation
 // frame and one deadline, so input sent after frame k reaches frame k + 1, as tick k's does there.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import * as web from './harness.mjs';
 
-let browser;
-let server;
-before(async () => {
-  browser = await web.launch();
-  server = await web.servePage();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = web.sharedBrowserAndPage();
 
 // Every pointer lock asked is recorded with whether the page had a user's click at that moment.
 function recordLocks() {
@@ -28,7 +19,7 @@ function recordLocks() {
 
 // The page started with No, clicked in the middle of the picture (so the pointer starts there).
 async function startWithNo(viewport) {
-  const opened = await web.openPage(browser, server.url, viewport ? { viewport } : {});
+  const opened = await web.openPage(shared.browser, shared.url, viewport ? { viewport } : {});
   await opened.page.addInitScript(recordLocks);
   await opened.page.reload();
   const { page } = opened;
@@ -149,7 +140,7 @@ describe('mouse look', () => {
 
 describe('Escape and full screen', () => {
   test('Yes asks the lock first, then full screen, then Keyboard Lock on Escape; Escape ends it all', async () => {
-    const opened = await web.openPage(browser, server.url);
+    const opened = await web.openPage(shared.browser, shared.url);
     const { context, page } = opened;
     await page.addInitScript(() => {
       window.keyboardLocks = [];

@@ -1,19 +1,10 @@
 // The question's answers and the picture: on the page, in full screen, at devicePixelRatio 2,
 // equal to the headless backend's frame for the same start.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import * as web from './harness.mjs';
 
-let browser;
-let server;
-before(async () => {
-  browser = await web.launch();
-  server = await web.servePage();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = web.sharedBrowserAndPage();
 
 // Clicks No at a whole-pixel point of its button; the picture pixel under it, as the page reads it.
 async function clickNo(page) {
@@ -35,7 +26,7 @@ async function expectFrame(shown, expected) {
 
 describe('the question', () => {
   test('Cancel ends it at once: no program, no picture, the page says it ended', async () => {
-    const { context, page, problems } = await web.openPage(browser, server.url);
+    const { context, page, problems } = await web.openPage(shared.browser, shared.url);
     await web.answer(page, 'cancel');
     assert.equal(await web.line(page), 'Vestigon ended.');
     assert.equal(await page.locator('#again').isVisible(), true);
@@ -47,7 +38,7 @@ describe('the question', () => {
   });
 
   test('Escape is Cancel, Tab and Shift+Tab go round the buttons', async () => {
-    const { context, page } = await web.openPage(browser, server.url);
+    const { context, page } = await web.openPage(shared.browser, shared.url);
     await page.locator('#question').waitFor({ state: 'visible' });
     const focused = () => page.evaluate(() => document.activeElement.id);
     assert.equal(await focused(), 'yes');  // the default
@@ -67,7 +58,7 @@ describe('the question', () => {
 
 describe('the first picture', () => {
   test('No: the picture on the page, the pointer where No was clicked', async () => {
-    const { context, page, problems } = await web.openPage(browser, server.url);
+    const { context, page, problems } = await web.openPage(shared.browser, shared.url);
     const spot = await clickNo(page);
     await web.waitForProgram(page);
     await expectFrame(await web.canvasPixels(page), await web.headlessFrame('no', 1, [`${spot.x},${spot.y}@0`]));
@@ -87,7 +78,7 @@ describe('the first picture', () => {
   ];
   for (const { screen, scale, block } of fullScreens) {
     test(`Yes: full screen at ${screen.width} x ${screen.height}, devicePixelRatio ${scale}, the picture ${block} times`, async () => {
-      const { context, page, problems } = await web.openPage(browser, server.url, { viewport: screen, scale });
+      const { context, page, problems } = await web.openPage(shared.browser, shared.url, { viewport: screen, scale });
       await web.answer(page, 'yes');
       await web.waitForProgram(page);
       assert.equal(await page.evaluate(() => document.fullscreenElement?.id), 'stage');
@@ -105,7 +96,7 @@ describe('the first picture', () => {
   }
 
   test('a zoom that changes devicePixelRatio re-fits the picture to whole device pixels', async () => {
-    const { context, page } = await web.openPage(browser, server.url, { viewport: { width: 1024, height: 768 } });
+    const { context, page } = await web.openPage(shared.browser, shared.url, { viewport: { width: 1024, height: 768 } });
     await clickNo(page);
     await web.waitForProgram(page);
     const session = await context.newCDPSession(page);
