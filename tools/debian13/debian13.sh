@@ -91,7 +91,7 @@ inside() {
   local failed=()
   say "the suite with SDL $(in_root "$root" "dpkg-query -W -f='\${Version}' libsdl2-2.0-0" || echo '?')"
   local windows=${VESTIGON_DEBIAN13_WINDOWS:-none}
-  local suite="VESTIGON_WINDOWS_TIER=$windows VESTIGON_PASSES=ci ./dev suite"
+  local suite="VESTIGON_WINDOWS_TIER=$windows VESTIGON_WEB_TIER=none VESTIGON_PASSES=ci ./dev suite"
   if [ "$windows" != none ]; then
     # The Windows libraries' cache is this machine's, where its keys keep the two releases'
     # cross compilers apart. The copy has no history: the downloads' time stamps are the
