@@ -53,7 +53,8 @@ export async function withServer(replies, body) {
 // the context's viewport and screen are the screen size a test asks for.
 const frozen = new WeakSet();  // pages whose clock only the test moves
 
-export async function openPage(browser, url, { viewport = { width: 1024, height: 768 }, scale = 1, clock = true } = {}) {
+// `init`: scripts that run in the page before its own.
+export async function openPage(browser, url, { viewport = { width: 1024, height: 768 }, scale = 1, clock = true, init = [] } = {}) {
   const context = await browser.newContext({ viewport, screen: viewport, deviceScaleFactor: scale });
   const page = await context.newPage();
   const problems = [];
@@ -64,6 +65,7 @@ export async function openPage(browser, url, { viewport = { width: 1024, height:
     window.violations = [];
     document.addEventListener('securitypolicyviolation', (e) => window.violations.push(`${e.violatedDirective} ${e.blockedURI}`));
   });
+  for (const script of init) await page.addInitScript(script);
   if (clock) {
     await page.clock.install({ time: 1_000_000 });
     await page.clock.pauseAt(1_001_000);

@@ -18,10 +18,8 @@ function recordLocks() {
 }
 
 // The page started with No, clicked in the middle of the picture (so the pointer starts there).
-async function startWithNo(viewport) {
-  const opened = await web.openPage(shared.browser, shared.url, viewport ? { viewport } : {});
-  await opened.page.addInitScript(recordLocks);
-  await opened.page.reload();
+async function startWithNo() {
+  const opened = await web.openPage(shared.browser, shared.url, { init: [recordLocks] });
   const { page } = opened;
   await page.locator('#question').waitFor({ state: 'visible' });
   const picture = await page.locator('#picture').boundingBox();
@@ -140,18 +138,15 @@ describe('mouse look', () => {
 
 describe('Escape and full screen', () => {
   test('Yes asks the lock first, then full screen, then Keyboard Lock on Escape; Escape ends it all', async () => {
-    const opened = await web.openPage(shared.browser, shared.url);
-    const { context, page } = opened;
-    await page.addInitScript(() => {
+    const keyboardLock = () => {
       window.keyboardLocks = [];
       // Headless Chromium lets Escape through anyway: the call is what can be checked.
       navigator.keyboard.lock = (keys) => {
         window.keyboardLocks.push({ keys, fullScreen: document.fullscreenElement?.id ?? null });
         return Promise.resolve();
       };
-    });
-    await page.addInitScript(recordLocks);
-    await page.reload();
+    };
+    const { context, page } = await web.openPage(shared.browser, shared.url, { init: [keyboardLock, recordLocks] });
     await web.answer(page, 'yes');
     await web.waitForProgram(page);
     await page.waitForFunction(() => window.keyboardLocks.length > 0);
