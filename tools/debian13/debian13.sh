@@ -3,7 +3,8 @@
 # sdl2-compat over SDL 3 with the same binaries. The fuzzer and the sanitizers, which test our
 # own code, and the Windows build stay on the machine's release; VESTIGON_DEBIAN13_WINDOWS=build
 # also cross-builds the .exe and the Windows downloads with Debian 13's mingw-w64 (=wine runs
-# them too). Run as root through `./dev debian13`.
+# them too). The WebAssembly build stays there too; VESTIGON_DEBIAN13_WASM=node builds it with
+# Debian 13's emscripten and runs its tier. Run as root through `./dev debian13`.
 #
 # The root is made with debootstrap from the Debian archive in this machine's apt sources and
 # cached as a base (packages installed, nothing built or run in it); each run works on a copy
@@ -37,7 +38,7 @@ mount_system() {
 
 unmount_system() {
   local m
-  for m in var/cache/vestigon/windows-deps dev/shm dev/pts dev sys proc; do umount "$1/$m" 2>/dev/null || true; done
+  for m in var/cache/vestigon/windows-deps var/cache/vestigon/wasm-deps dev/shm dev/pts dev sys proc; do umount "$1/$m" 2>/dev/null || true; done
 }
 
 in_root() {
@@ -91,7 +92,14 @@ inside() {
   local failed=()
   say "the suite with SDL $(in_root "$root" "dpkg-query -W -f='\${Version}' libsdl2-2.0-0" || echo '?')"
   local windows=${VESTIGON_DEBIAN13_WINDOWS:-none}
-  local suite="VESTIGON_WINDOWS_TIER=$windows VESTIGON_WEB_TIER=none VESTIGON_PASSES=ci ./dev suite"
+  local wasm=${VESTIGON_DEBIAN13_WASM:-none}
+  # The web tier runs on this machine's release only.
+  local suite="VESTIGON_WINDOWS_TIER=$windows VESTIGON_WASM_TIER=$wasm VESTIGON_WEB_TIER=none VESTIGON_PASSES=ci ./dev suite"
+  if [ "$wasm" != none ]; then
+    # The WebAssembly libraries' cache is this machine's too; their keys name the emscripten.
+    mkdir -p "$cache/wasm-deps" "$root/var/cache/vestigon/wasm-deps"
+    mount --bind "$cache/wasm-deps" "$root/var/cache/vestigon/wasm-deps"
+  fi
   if [ "$windows" != none ]; then
     # The Windows libraries' cache is this machine's, where its keys keep the two releases'
     # cross compilers apart. The copy has no history: the downloads' time stamps are the
@@ -148,6 +156,10 @@ case "${1:-}" in
     case ${VESTIGON_DEBIAN13_WINDOWS:-none} in
       none | build | wine) ;;
       *) echo "debian13: VESTIGON_DEBIAN13_WINDOWS is none, build or wine" >&2; exit 2 ;;
+    esac
+    case ${VESTIGON_DEBIAN13_WASM:-none} in
+      none | node) ;;
+      *) echo "debian13: VESTIGON_DEBIAN13_WASM is none or node" >&2; exit 2 ;;
     esac
     mkdir -p /var/tmp
     work=$(mktemp -d /var/tmp/vestigon-debian13.XXXXXX)
