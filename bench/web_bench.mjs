@@ -147,6 +147,9 @@ async function cpu(browser, url) {
   }
 }
 
+// Figures from a busy machine say little: its load is printed before and after.
+const load = async () => (await readFile('/proc/loadavg', 'utf8')).split(' ').slice(0, 3).join(' ');
+console.log(`load average ${await load()}`);
 const server = await web.servePage();
 const browser = await web.launch();
 try {
@@ -157,4 +160,5 @@ try {
 } finally {
   await browser.close();
   await server.close();
+  console.log(`load average ${await load()}`);
 }
