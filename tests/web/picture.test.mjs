@@ -95,6 +95,23 @@ describe('the first picture', () => {
     });
   }
 
+  test('Yes with full screen refused: the picture goes on on the page, and the line says so', async () => {
+    const refuse = () => {
+      Element.prototype.requestFullscreen = () => Promise.reject(new TypeError('refused'));
+    };
+    const { context, page, problems } = await web.openPage(shared.browser, shared.url, { init: [refuse] });
+    await web.answer(page, 'yes');
+    await web.waitForProgram(page);
+    await page.waitForFunction(() => document.getElementById('line').textContent !== '');
+    assert.equal(await web.line(page), 'Full screen was refused: Vestigon runs on the page.');
+    assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+    const shown = await web.shownPixels(page, 3);
+    assert.equal(shown.uneven, 0);
+    await expectFrame(shown.pixels, await web.headlessFrame('yes', 1));
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   test('a zoom that changes devicePixelRatio re-fits the picture to whole device pixels', async () => {
     const { context, page } = await web.openPage(shared.browser, shared.url, { viewport: { width: 1024, height: 768 } });
     await clickNo(page);

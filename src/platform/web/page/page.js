@@ -19,6 +19,9 @@
   let lastPointer = null;     // the pointer's last place over the page, for an answer given by key
 
   const say = (text) => { line.textContent = text; };
+  const lockLost = 'Click the picture to look around again.';
+  const lockRefused = 'The pointer lock was refused: click the picture to look around.';
+  const lockLines = [lockLost, lockRefused];
 
   // The picture at the largest whole multiple of 320 x 240 device pixels that fits, centred,
   // its corner on a whole device pixel so that no pixel is resampled.
@@ -147,7 +150,8 @@
     hidePointer() { canvas.classList.add('no-pointer'); },
     lockChanged(locked) {
       if (state !== 'running') return;
-      say(locked ? '' : 'Click the picture to look around again.');
+      if (!locked) say(lockLost);
+      else if (lockLines.includes(line.textContent)) say('');  // other lines, a refused full screen, stay
     },
     ended() { if (state !== 'ended') finish('Vestigon ended.', true); },
   };
@@ -190,7 +194,7 @@
   document.addEventListener('mousemove', (e) => { lastPointer = { x: e.clientX, y: e.clientY }; });
   canvas.addEventListener('click', () => { if (state === 'running' && document.pointerLockElement !== canvas) askLock(); });
   document.addEventListener('pointerlockerror', () => {
-    if (state === 'running') say('The pointer lock was refused: click the picture to look around.');
+    if (state === 'running') say(lockRefused);
   });
   // Full screen and the lock come some time after they are asked: one that arrives after the
   // end, a failure in the same click for one, is let go at once.
