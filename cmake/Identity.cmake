@@ -14,7 +14,10 @@ if(NOT VESTIGON_HOMEPAGE MATCHES "^https://")
 endif()
 
 # Icons at every desktop size, from the lettering texture: the package installs them all, the
-# Windows build makes its .ico from four of them.
+# Windows build makes its .ico from four of them. A WebAssembly build has no icons' maker.
+if(NOT TARGET gen_icons)
+  return()
+endif()
 set(VESTIGON_ICON_DIR ${CMAKE_BINARY_DIR}/icons/hicolor)
 set(VESTIGON_ICONS)
 foreach(size 16 24 32 48 64 128 256)

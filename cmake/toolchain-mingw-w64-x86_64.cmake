@@ -1,6 +1,6 @@
 # Cross-compiles for 64-bit Windows with Debian's mingw-w64, the posix-thread compilers
 # (std::thread and std::mutex need them). VESTIGON_WINDOWS_DEPS, when set, is a prefix of
-# libraries built for the target (tools/windows/deps.sh) that find_package searches too.
+# libraries built for the target (tools/deps/deps.sh windows) that find_package searches too.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -97,7 +97,7 @@ void Canvas::FillEllipse(float x, float y, float width, float height) {
     }
     // Only the filled part is sorted and read.
     const std::span<double> row(crossings.data(), static_cast<size_t>(count));
-    std::ranges::sort(row);
+    std::sort(row.begin(), row.end());
     for (size_t k = 0; k + 1 < row.size(); k += 2) {
       const int32_t left = std::clamp(FirstCentreFrom(row[k]), 0, kWidth);
       const int32_t right = std::clamp(FirstCentreFrom(row[k + 1]), 0, kWidth);

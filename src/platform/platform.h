@@ -63,7 +63,9 @@ class Clock {
   virtual ~Clock() = default;
   virtual int32_t Millis() = 0;
   virtual void StartTimer(int32_t periodMs) = 0;
-  // Blocks, processing events, until at least one tick since the previous wait.
+  // Blocks, processing events, until at least one tick since the previous wait. A backend may
+  // drive the loop itself instead, running a frame only when a tick is due (the browser's
+  // animation callback): then it returns at once.
   virtual void WaitTick() = 0;
 };
 

@@ -5,7 +5,8 @@
 # here: =host (the default) runs the Windows tiers under this release's Wine on the .exe and tests
 # this machine cross-built (./dev suite leaves them in build/windows); =build cross-builds the
 # .exe and the downloads with Debian 13's mingw-w64 instead, =wine also runs them; =none leaves
-# Windows out. Run as root through `./dev debian13`.
+# Windows out. The WebAssembly build stays on the machine's release too; VESTIGON_DEBIAN13_WASM=node
+# builds it with Debian 13's emscripten and runs its tier. Run as root through `./dev debian13`.
 #
 # The root is made with debootstrap from the Debian archive in this machine's apt sources and
 # cached as a base (packages installed, nothing built or run in it); each run works on a copy
@@ -39,7 +40,7 @@ mount_system() {
 
 unmount_system() {
   local m
-  for m in var/cache/vestigon/windows-deps dev/shm dev/pts dev sys proc; do umount "$1/$m" 2>/dev/null || true; done
+  for m in var/cache/vestigon/windows-deps var/cache/vestigon/wasm-deps dev/shm dev/pts dev sys proc; do umount "$1/$m" 2>/dev/null || true; done
 }
 
 in_root() {
@@ -65,21 +66,41 @@ make_base() {
     apt-config dump | grep -E '^Acquire::(Check-Valid-Until|Check-Date|https?::Proxy|Retries) ' || true
     echo 'Dpkg::Options { "--force-confdef"; "--force-confold"; };'
   } >"$new/etc/apt/apt.conf.d/99vestigon-host"
-  cp "$src/dev" "$new/tmp/dev"
-  mount_system "$new"
-  local ok=0
-  in_root "$new" 'apt-get update -q && apt-get install -y -q $(/tmp/dev packages) && apt-get clean' \
-    >"$cache/base-install.log" 2>&1 || ok=$?
-  unmount_system "$new"
-  rm -f "$new/tmp/dev"
-  [ $ok -eq 0 ] || { tail -30 "$cache/base-install.log"; say "installing the packages failed"; return 1; }
+  install_packages "$new" || return 1
   mv "$new" "$base"
+}
+
+# The packages the suite needs, by `./dev packages`, as a stamp a base carries.
+packages_stamp() { "$src/dev" packages | tr ' ' '\n' | LC_ALL=C sort -u | sha256sum | cut -c1-16; }
+
+# Installs into root $1 what `./dev packages` names, and stamps it with the list.
+install_packages() {
+  local root=$1 ok=0
+  cp "$src/dev" "$root/tmp/dev"
+  mount_system "$root"
+  in_root "$root" 'apt-get update -q && apt-get install -y -q $(/tmp/dev packages) && apt-get clean' \
+    >"$cache/base-install.log" 2>&1 || ok=$?
+  unmount_system "$root"
+  rm -f "$root/tmp/dev"
+  [ $ok -eq 0 ] || { tail -30 "$cache/base-install.log"; say "installing the packages failed"; return 1; }
+  packages_stamp >"$root/etc/vestigon-packages"
+}
+
+# The base, made once; when the project's package list has grown since, what it lacks is
+# installed into it, so that no run installs it again.
+ensure_base() {
+  if [ ! -d "$base" ]; then
+    make_base
+  elif [ "$(cat "$base/etc/vestigon-packages" 2>/dev/null)" != "$(packages_stamp)" ]; then
+    say "the package list changed: bringing the base up to date"
+    install_packages "$base"
+  fi
 }
 
 # Inside the private namespaces: a copy of the base, the clone in it, the suite, the shim.
 inside() {
   local work=$1 root=$1/root
-  [ -d "$base" ] || make_base
+  ensure_base
   mkdir -p "$root" "$work/upper" "$work/scratch"
   # A copy-on-write view of the base where the kernel offers one, a plain copy elsewhere.
   if ! mount -t overlay overlay -o "lowerdir=$base,upperdir=$work/upper,workdir=$work/scratch" "$root" 2>/dev/null; then
@@ -109,8 +130,16 @@ inside() {
       for f in "${files[@]}"; do cp -p "$built/$f" "$root/src/vestigon/build/windows/$f"; done
     fi
   fi
-  # The copy has no history: the downloads' time stamps are the commit's, from here.
-  local suite="SOURCE_DATE_EPOCH=$epoch VESTIGON_WINDOWS_TIER=$windows VESTIGON_PASSES=ci ./dev suite"
+  local wasm=${VESTIGON_DEBIAN13_WASM:-none}
+  # The copy has no history: the downloads' time stamps are the commit's, from here. The web tier
+  # runs on this machine's release only.
+  local suite="SOURCE_DATE_EPOCH=$epoch VESTIGON_WINDOWS_TIER=$windows VESTIGON_WASM_TIER=$wasm VESTIGON_WEB_TIER=none"
+  suite+=" VESTIGON_PASSES=ci ./dev suite"
+  if [ "$wasm" != none ]; then
+    # The WebAssembly libraries' cache is this machine's too; their keys name the emscripten.
+    mkdir -p "$cache/wasm-deps" "$root/var/cache/vestigon/wasm-deps"
+    mount --bind "$cache/wasm-deps" "$root/var/cache/vestigon/wasm-deps"
+  fi
   if [ "$windows" = build ] || [ "$windows" = wine ]; then
     # The Windows libraries' cache is this machine's, where its keys keep the two releases'
     # cross compilers apart.
@@ -150,11 +179,11 @@ inside() {
 case "${1:-}" in
   --base)
     # The cached base alone (debootstrap and the packages), e.g. while something else builds.
-    [ -d "$base" ] && exit 0
+    [ -d "$base" ] && [ "$(cat "$base/etc/vestigon-packages" 2>/dev/null)" = "$(packages_stamp)" ] && exit 0
     exec unshare --mount --pid --fork --propagation private "$0" --make-base
     ;;
   --make-base)
-    make_base
+    ensure_base
     ;;
   --inside)
     work=$2
@@ -166,6 +195,10 @@ case "${1:-}" in
     case ${VESTIGON_DEBIAN13_WINDOWS:-none} in
       host | none | build | wine) ;;
       *) echo "debian13: VESTIGON_DEBIAN13_WINDOWS is host, none, build or wine" >&2; exit 2 ;;
+    esac
+    case ${VESTIGON_DEBIAN13_WASM:-none} in
+      none | node) ;;
+      *) echo "debian13: VESTIGON_DEBIAN13_WASM is none or node" >&2; exit 2 ;;
     esac
     mkdir -p /var/tmp
     work=$(mktemp -d /var/tmp/vestigon-debian13.XXXXXX)

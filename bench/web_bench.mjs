@@ -1,0 +1,164 @@
+// web_bench.mjs -- the page's figures in headless Chromium: its bytes, the time from the click on
+// No to the first picture, and the browser's CPU while it runs against a bare page that only
+// puts a 320 x 240 picture on a canvas 62.5 times a second. Figures, never pass or fail.
+//   node bench/web_bench.mjs   (after ./dev web; run from the source tree, tests/web's npm ci done)
+import { mkdtemp, readFile, rm, stat, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import * as web from '../tests/web/harness.mjs';
+import { serve } from '../tools/web/serve.mjs';
+
+const runs = Number(process.env.VESTIGON_WEB_BENCH_RUNS ?? 5);
+const cpuSeconds = Number(process.env.VESTIGON_WEB_BENCH_SECONDS ?? 5);
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// The page's bytes, as sent and gzipped.
+async function bytes() {
+  const files = ['index.html', 'page.js', 'page.css', 'vestigon.js', 'vestigon.wasm'];
+  let total = 0;
+  let zipped = 0;
+  for (const f of files) {
+    const body = await readFile(join(web.webDir, f));
+    const z = gzipSync(body, { level: 9 }).length;
+    console.log(`${f.padEnd(14)} ${String(body.length).padStart(7)} bytes, ${String(z).padStart(6)} gzipped`);
+    total += body.length;
+    zipped += z;
+  }
+  console.log(`${'page'.padEnd(14)} ${String(total).padStart(7)} bytes, ${String(zipped).padStart(6)} gzipped (the icon aside)`);
+}
+
+// Milliseconds from the click on No to the first picture put on the canvas, the page freshly loaded.
+async function clickToPicture(browser, url) {
+  const times = [];
+  for (let i = 0; i < runs; ++i) {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+    const page = await context.newPage();
+    await page.addInitScript(() => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function putImageData(...args) {
+        if (window.firstPicture === undefined) window.firstPicture = performance.now();
+        return put.apply(this, args);
+      };
+      document.addEventListener('click', () => { if (window.clicked === undefined) window.clicked = performance.now(); }, true);
+    });
+    await page.goto(url);
+    await page.waitForFunction(() => window.Module && Module.calledRun);  // the program loaded, as a reader waits
+    await page.locator('#no').click();
+    await page.waitForFunction(() => window.firstPicture !== undefined);
+    times.push(await page.evaluate(() => window.firstPicture - window.clicked));
+    await context.close();
+  }
+  console.log(`click on No to the first picture: median ${median(times).toFixed(1)} ms of ${runs} (${times.map((t) => t.toFixed(1)).join(', ')})`);
+}
+
+// CPU seconds of the browser's processes (all of them: renderer, GPU, browser), the children of
+// this one, from /proc.
+async function browserCpu(rootPid) {
+  const { readdir } = await import('node:fs/promises');
+  const ticks = new Map();
+  const parent = new Map();
+  for (const entry of await readdir('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const text = await readFile(`/proc/${entry}/stat`, 'utf8');
+      const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
+      parent.set(Number(entry), Number(fields[1]));
+      ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const mine = new Set([rootPid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, ppid] of parent) {
+      if (!mine.has(pid) && mine.has(ppid)) {
+        mine.add(pid);
+        grew = true;
+      }
+    }
+  }
+  mine.delete(rootPid);
+  let total = 0;
+  for (const pid of mine) total += ticks.get(pid) ?? 0;
+  return total / 100;  // USER_HZ
+}
+
+// The renderer's main-thread task time (CDP) and all the browser's CPU over `cpuSeconds`.
+async function cpuWhile(context, page) {
+  const session = await context.newCDPSession(page);
+  await session.send('Performance.enable');
+  const task = async () => (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const pid = process.pid;
+  const t0 = await task();
+  const c0 = await browserCpu(pid);
+  const w0 = Date.now();
+  await new Promise((done) => setTimeout(done, cpuSeconds * 1000));
+  const wall = (Date.now() - w0) / 1000;
+  const renderer = ((await task()) - t0) / wall;
+  const all = ((await browserCpu(pid)) - c0) / wall;
+  return { renderer: renderer * 100, all: all * 100 };
+}
+
+const barePage = `<!DOCTYPE html><meta charset="utf-8"><title>bare</title>
+<style>html,body{margin:0;background:#000}canvas{width:960px;height:720px;image-rendering:pixelated}</style>
+<canvas width="320" height="240"></canvas><script src="bare.js"></script>`;
+// The same rule as the program's, without the program: a picture at each deadline, at most one a frame.
+const bareScript = `const c = document.querySelector('canvas').getContext('2d', { alpha: false });
+const picture = new ImageData(320, 240);
+const start = performance.now();
+let last = -1;
+function frame(now) {
+  const due = Math.floor((now - start) / 16);
+  if (due > last) {
+    last = due;
+    picture.data[(due % (320 * 240)) * 4] = 255;
+    c.putImageData(picture, 0, 0);
+  }
+  requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);`;
+
+async function cpu(browser, url) {
+  const dir = await mkdtemp(join(tmpdir(), 'vestigon-bare-'));
+  await writeFile(join(dir, 'index.html'), barePage);
+  await writeFile(join(dir, 'bare.js'), bareScript);
+  const bare = await serve(dir);
+  try {
+    const results = {};
+    for (const [name, address] of [['Vestigon', url], ['bare page', bare.url]]) {
+      const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+      const page = await context.newPage();
+      await page.goto(address);
+      if (name === 'Vestigon') {
+        await page.locator('#no').click();
+        await page.waitForFunction(() => window.Module && Module.picture !== undefined);
+      }
+      results[name] = await cpuWhile(context, page);
+      await context.close();
+    }
+    for (const [name, r] of Object.entries(results)) {
+      console.log(`${name.padEnd(10)} renderer main thread ${r.renderer.toFixed(1)} % of a core, all the browser's processes ${r.all.toFixed(1)} %`);
+    }
+  } finally {
+    await new Promise((done) => bare.server.close(done));
+    await rm(dir, { recursive: true });
+  }
+}
+
+// Figures from a busy machine say little: its load is printed before and after.
+const load = async () => (await readFile('/proc/loadavg', 'utf8')).split(' ').slice(0, 3).join(' ');
+console.log(`load average ${await load()}`);
+const server = await web.servePage();
+const browser = await web.launch();
+try {
+  await bytes();
+  console.log(`(${(await stat(join(web.webDir, 'vestigon.wasm'))).size} bytes of wasm)`);
+  await clickToPicture(browser, server.url);
+  await cpu(browser, server.url);
+} finally {
+  await browser.close();
+  await server.close();
+  console.log(`load average ${await load()}`);
+}

@@ -1,0 +1,203 @@
+// web_platform.cpp -- the browser backend on emscripten's HTML5 API and the page's 2D canvas.
+#include "platform/web/web_platform.h"
+
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <array>
+#include <cstring>
+
+#include "canvas/canvas.h"
+#include "platform/input/keyboard_state.h"
+#include "platform/input/pointer_state.h"
+#include "platform/web/callback_ticks.h"
+#include "platform/web/web_keys.h"
+
+// The page's side (page.js): it owns the canvas, its layout and the messages beside the picture.
+// The picture's ImageData views the wasm memory, which never grows, so it is made once.
+EM_JS(void, WebShowPicture, (const void* pixels, int width, int height), {
+  if (!Module.picture) {
+    Module.picture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+  }
+  VestigonPage.show(Module.picture);
+});
+EM_JS(int, WebPictureScale, (), { return VestigonPage.scale(); });
+EM_JS(void, WebHidePointer, (), { VestigonPage.hidePointer(); });
+EM_JS(void, WebLockChanged, (int locked), { VestigonPage.lockChanged(locked !== 0); });
+EM_JS(void, WebEnded, (), { VestigonPage.ended(); });
+
+namespace {
+
+// A key down, remembered by its position (event.code) so that its release finds it whatever the
+// key reads then: Shift pressed in between turns "w" into "W", or a layout change into another.
+struct HeldCode {
+  char code[EM_HTML5_SHORT_STRING_LEN_BYTES] = {};
+  int32_t key = -1;
+};
+
+}  // namespace
+
+struct WebState {
+  int32_t answer = Answer::Cancel;
+  int32_t clickX = 0;
+  int32_t clickY = 0;
+  KeyboardState keyboard;
+  PointerState pointer;
+  std::array<HeldCode, 16> held{};
+  CallbackTicks ticks;
+  std::array<Rgba, Canvas::kWidth * Canvas::kHeight> picture{};
+  bool stopped = false;
+
+  HeldCode* Find(const char* code) {
+    for (HeldCode& h : held) {
+      if (h.key >= 0 && std::strcmp(h.code, code) == 0) return &h;
+    }
+    return nullptr;
+  }
+  void Remember(const char* code, int32_t key) {
+    HeldCode* slot = Find(code);
+    for (HeldCode& h : held) {
+      if (slot == nullptr && h.key < 0) slot = &h;
+    }
+    if (slot == nullptr) return;  // more keys down than anyone has fingers: its release goes by name
+    std::strncpy(slot->code, code, sizeof slot->code - 1);
+    slot->key = key;
+  }
+  void ForgetCodes() {
+    for (HeldCode& h : held) h.key = -1;
+  }
+};
+
+namespace {
+
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
+  auto& s = *static_cast<WebState*>(user);
+  const int32_t key = GameKeyOf(e->key);
+  if (key < 0) return EM_FALSE;
+  // A repeat of a key not known as held was held since before the focus: held, but no press.
+  s.keyboard.Down(key, e->repeat != 0, true);
+  s.Remember(e->code, key);
+  return EM_TRUE;
+}
+
+EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* e, void* user) {
+  auto& s = *static_cast<WebState*>(user);
+  HeldCode* h = s.Find(e->code);
+  const int32_t key = h != nullptr ? h->key : GameKeyOf(e->key);
+  if (h != nullptr) h->key = -1;
+  if (key < 0) return EM_FALSE;
+  s.keyboard.Up(key);
+  return EM_TRUE;
+}
+
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
+  auto& s = *static_cast<WebState*>(user);
+  s.keyboard.FocusLost();  // no key stays held, so nobody walks on alone
+  s.ForgetCodes();
+  return EM_FALSE;
+}
+
+EM_BOOL OnFocus(int, const EmscriptenFocusEvent*, void* user) {
+  // No snapshot of the keyboard here: a key held into the focus shows as a repeat (OnKeyDown).
+  static_cast<WebState*>(user)->keyboard.FocusGained();
+  return EM_FALSE;
+}
+
+EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void* user) {
+  auto& s = *static_cast<WebState*>(user);
+  // movementX/Y are in CSS pixels: device pixels over the picture's whole scale, the desktop's rule.
+  const double ratio = emscripten_get_device_pixel_ratio();
+  const auto dx = static_cast<int32_t>(static_cast<double>(e->movementX) * ratio + (e->movementX < 0 ? -0.5 : 0.5));
+  const auto dy = static_cast<int32_t>(static_cast<double>(e->movementY) * ratio + (e->movementY < 0 ? -0.5 : 0.5));
+  s.pointer.TakeWarp();  // the warp is reported before newer motion, as where warps are honoured
+  s.pointer.Moved(0, 0, dx, dy, WebPictureScale());
+  return EM_FALSE;
+}
+
+EM_BOOL OnLockChange(int, const EmscriptenPointerlockChangeEvent* e, void* user) {
+  auto& s = *static_cast<WebState*>(user);
+  // Without the lock the pointer leaves the picture: the view stops turning until a click takes it again.
+  s.pointer.Follow(e->isActive != 0);
+  WebLockChanged(e->isActive);
+  return EM_FALSE;
+}
+
+}  // namespace
+
+WebPlatform::WebPlatform(int32_t answer, int32_t clickX, int32_t clickY) : s_(std::make_unique<WebState>()) {
+  s_->answer = answer;
+  s_->clickX = clickX;
+  s_->clickY = clickY;
+  // The browser never moves the pointer for a page: the position is always our own.
+  s_->pointer.KeepOwn(true);
+  EmscriptenPointerlockChangeEvent lock{};
+  if (emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS) s_->pointer.Follow(lock.isActive != 0);
+
+  WebState* s = s_.get();
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, s, EM_TRUE, OnKeyDown);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, s, EM_TRUE, OnKeyUp);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, s, EM_TRUE, OnBlur);
+  emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, s, EM_TRUE, OnFocus);
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, s, EM_TRUE, OnMouseMove);
+  emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, s, EM_TRUE, OnLockChange);
+}
+
+WebPlatform::~WebPlatform() { Stop(); }
+
+void WebPlatform::Stop() {
+  if (s_->stopped) return;
+  s_->stopped = true;
+  emscripten_html5_remove_all_event_listeners();
+  WebEnded();  // the page leaves full screen and the lock and says it ended
+}
+
+int32_t WebPlatform::FramesDue(double nowMs) { return s_->ticks.Due(nowMs); }
+
+int64_t WebPlatform::DeadlinesPassed() const { return s_->ticks.Passed(); }
+
+void WebPlatform::ShowPicture() {
+  WebShowPicture(s_->picture.data(), Canvas::kWidth, Canvas::kHeight);
+}
+
+void WebPlatform::SetTitle(const char*) {}  // the page's title and its question's caption are the page's own
+
+int32_t WebPlatform::Ask(const char*) { return s_->answer; }  // the page asked before the start
+
+bool WebPlatform::OpenDisplay(const DisplayRequest& request) {
+  // The page made the canvas, and full screen in the click if it was asked: that it is refused
+  // only moves the picture back onto the page, as the desktop falls back to a window.
+  // Full screen starts with the pointer in the middle; a window, where the answer was clicked.
+  if (request.depth != 0) s_->pointer.Warp(request.width / 2, request.height / 2);
+  else s_->pointer.Warp(s_->clickX, s_->clickY);
+  s_->pointer.TakeWarp();
+  return true;
+}
+
+void WebPlatform::HidePointer() { WebHidePointer(); }
+
+void WebPlatform::Present(const Canvas& canvas) {
+  // The back buffer carries no alpha of its own; the page's canvas would show it transparent.
+  const Rgba* from = canvas.Pixels();
+  for (size_t i = 0; i < s_->picture.size(); ++i) s_->picture[i] = from[i] | 0xFF000000u;
+}
+
+bool WebPlatform::KeyHeld(int32_t key) { return s_->keyboard.Held(key); }
+
+bool WebPlatform::KeyHit(int32_t key) { return s_->keyboard.TakeHit(key); }
+
+int32_t WebPlatform::PointerX() {
+  s_->pointer.TakeWarp();
+  return s_->pointer.X();
+}
+
+int32_t WebPlatform::PointerY() {
+  s_->pointer.TakeWarp();
+  return s_->pointer.Y();
+}
+
+void WebPlatform::WarpPointer(int32_t x, int32_t y) { s_->pointer.Warp(x, y); }
+
+int32_t WebPlatform::Millis() { return static_cast<int32_t>(static_cast<int64_t>(emscripten_get_now())); }
+
+void WebPlatform::StartTimer(int32_t periodMs) { s_->ticks.Start(emscripten_get_now(), periodMs); }

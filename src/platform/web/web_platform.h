@@ -1,0 +1,55 @@
+// web_platform.h -- the browser backend: the page's question, the canvas, keys and pointer lock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/platform.h"
+
+struct WebState;
+
+// The browser's animation callback drives the loop (RunFrames), so WaitTick returns at once: a
+// frame runs only when a tick is due. The page asks the question before the program starts and
+// hands over the answer and where the click was.
+class WebPlatform : public Shell, public Input, public Clock {
+ public:
+  // `clickX`, `clickY`: the click on the answer, in picture pixels, clamped to the picture.
+  WebPlatform(int32_t answer, int32_t clickX, int32_t clickY);
+  ~WebPlatform() override;
+  WebPlatform(const WebPlatform&) = delete;
+  WebPlatform& operator=(const WebPlatform&) = delete;
+
+  Platform platform() { return Platform{*this, *this, *this}; }
+
+  // Frames due at an animation callback at `nowMs`, by the tick rule.
+  int32_t FramesDue(double nowMs);
+  // Deadlines passed up to the last callback, counting the one at the start.
+  int64_t DeadlinesPassed() const;
+  // Puts the last presented picture on the canvas, once a callback.
+  void ShowPicture();
+  // Lets go of the browser's events, full screen and the pointer lock once the program ends.
+  void Stop();
+
+  // Shell
+  void SetTitle(const char* title) override;
+  int32_t Ask(const char* question) override;
+  bool OpenDisplay(const DisplayRequest& request) override;
+  void HidePointer() override;
+  void Present(const Canvas& canvas) override;
+
+  // Input
+  bool KeyHeld(int32_t key) override;
+  bool KeyHit(int32_t key) override;
+  bool CloseRequested() override { return false; }  // a page has no close box of its own
+  int32_t PointerX() override;
+  int32_t PointerY() override;
+  void WarpPointer(int32_t x, int32_t y) override;
+
+  // Clock
+  int32_t Millis() override;
+  void StartTimer(int32_t periodMs) override;
+  void WaitTick() override {}
+
+ private:
+  std::unique_ptr<WebState> s_;
+};
