@@ -67,7 +67,7 @@ make_base() {
   cp "$src/dev" "$new/tmp/dev"
   mount_system "$new"
   local ok=0
-  in_root "$new" 'apt-get update -q && apt-get install -y -q $(/tmp/dev packages) && apt-get clean' \
+  in_root "$new" 'apt-get update -q && apt-get install -y -q $(VESTIGON_WASM_TIER=none /tmp/dev packages) && apt-get clean' \
     >"$cache/base-install.log" 2>&1 || ok=$?
   unmount_system "$new"
   rm -f "$new/tmp/dev"
