@@ -70,18 +70,20 @@ make_base() {
   mv "$new" "$base"
 }
 
-# The packages the suite needs, by `./dev packages`, as a stamp a base carries.
-packages_stamp() { "$src/dev" packages | tr ' ' '\n' | LC_ALL=C sort -u | sha256sum | cut -c1-16; }
+# The packages the root's suite needs: without the WebAssembly and web tiers', which it runs only
+# when asked (emscripten with its compilers and Chromium are large downloads).
+root_packages() { VESTIGON_WASM_TIER=none VESTIGON_WEB_TIER=none "$1" packages; }
 
-# Installs into root $1 what `./dev packages` names, and stamps it with the list.
+# The packages the root's suite needs, as a stamp a base carries.
+packages_stamp() { root_packages "$src/dev" | tr ' ' '\n' | LC_ALL=C sort -u | sha256sum | cut -c1-16; }
+
+# Installs into root $1 what root_packages names, and stamps it with the list.
 install_packages() {
   local root=$1 ok=0
-  cp "$src/dev" "$root/tmp/dev"
   mount_system "$root"
-  in_root "$root" 'apt-get update -q && apt-get install -y -q $(/tmp/dev packages) && apt-get clean' \
+  in_root "$root" "apt-get update -q && apt-get install -y -q $(root_packages "$src/dev") && apt-get clean" \
     >"$cache/base-install.log" 2>&1 || ok=$?
   unmount_system "$root"
-  rm -f "$root/tmp/dev"
   [ $ok -eq 0 ] || { tail -30 "$cache/base-install.log"; say "installing the packages failed"; return 1; }
   packages_stamp >"$root/etc/vestigon-packages"
 }

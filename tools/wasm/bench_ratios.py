@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """bench_ratios.py -- the view and canvas benchmarks natively and in their WebAssembly builds
-under Node.js, run one after the other in one go, as one table of CPU times per iteration and
-their ratios to native.
+under Node.js, run one after the other in one go, as one table of times per iteration and their
+ratios to native.
 
     bench_ratios.py NATIVE_DIR WASM_DIR WASM_SIMD_DIR [--repetitions N]
 
 Each DIR holds canvas_bench and view_bench (native) or canvas_bench.js and view_bench.js. A
-benchmark's time is the median over the repetitions; the machine's load is printed before and
-after, since figures from a busy machine say little.
+benchmark's time is wall-clock time, the fastest of the repetitions: under Node.js the process's
+CPU clock is the wall clock, and the fastest run is the one the machine's other work disturbed
+least. The load is printed before and after, since figures from a busy machine say little.
 """
 import argparse
 import json
@@ -19,21 +20,19 @@ PROGRAMS = ("view_bench", "canvas_bench")
 
 
 def run(command, repetitions):
-    """The median CPU time per iteration of each benchmark, in microseconds, by name."""
-    args = command + [
-        "--benchmark_format=json",
-        f"--benchmark_repetitions={repetitions}",
-        "--benchmark_report_aggregates_only=true",
-    ]
+    """The fastest wall-clock time per iteration of each benchmark, in microseconds, by name."""
+    args = command + ["--benchmark_format=json", f"--benchmark_repetitions={repetitions}"]
     done = subprocess.run(args, check=True, capture_output=True, text=True)
     # Node.js may print its own lines before the program's; the report starts at the first brace.
     report = json.loads(done.stdout[done.stdout.index("{"):])
     times = {}
     for entry in report["benchmarks"]:
-        if entry.get("aggregate_name", "median") != "median":
+        if entry.get("run_type") != "iteration":
             continue
         scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[entry["time_unit"]]
-        times[entry["run_name"]] = entry["cpu_time"] * scale
+        time = entry["real_time"] * scale
+        name = entry["run_name"]
+        times[name] = min(time, times.get(name, time))
     return times
 
 
