@@ -53,7 +53,16 @@ uint64_t Fnv1a(const std::vector<Rgba>& pixels) {
   return hash;
 }
 
-std::string GoldenPath(const std::string& name) { return std::string(VESTIGON_GOLDEN_DIR) + "/" + name + ".png"; }
+// The build's own folders, unless the environment names others: a cross build run against
+// another checkout (the Debian 13 root runs this machine's Windows build in its copy).
+std::string Folder(const char* variable, const char* built) {
+  const char* named = std::getenv(variable);
+  return named && *named ? named : built;
+}
+
+std::string GoldenPath(const std::string& name) {
+  return Folder("VESTIGON_GOLDEN_DIR", VESTIGON_GOLDEN_DIR) + "/" + name + ".png";
+}
 
 // A frame kept as a PNG; nullopt where the file is missing, malformed or not a whole frame.
 std::optional<std::vector<Rgba>> ReadFrame(const std::string& path) {
@@ -110,7 +119,7 @@ std::string Explain(const std::string& name, const std::vector<Rgba>& expected, 
   } else {
     line += "none (the stored picture disagrees with its hash)";
   }
-  const std::filesystem::path dir = VESTIGON_TEST_OUTPUT_DIR "/golden";
+  const std::filesystem::path dir = Folder("VESTIGON_TEST_OUTPUT_DIR", VESTIGON_TEST_OUTPUT_DIR) + "/golden";
   std::error_code made;
   std::filesystem::create_directories(dir, made);
   const std::string actualPath = (dir / (name + ".actual.png")).string();

@@ -14,8 +14,12 @@ class CrossBuiltUnitTests : public wine::WineTest {};
 TEST_F(CrossBuiltUnitTests, AllPassUnderWine) {
   const std::string exe = wine::WindowsFile("vestigon_tests.exe");
   ASSERT_TRUE(wine::Built(exe));
-  // The soak test alone takes a minute here.
-  const auto run = harness::Run({"wine", exe, "--gtest_brief=1"}, wine::Environment(""), 480000);
+  // The golden frames of this checkout, which need not be the one the .exe was built in; seen
+  // through Wine's drive Z:, this machine's root. The soak test alone takes a minute here.
+  const auto run = harness::Run({"wine", exe, "--gtest_brief=1"},
+                                wine::Environment("", {"VESTIGON_GOLDEN_DIR=Z:" VESTIGON_SOURCE_DIR "/tests/app/golden",
+                                                       "VESTIGON_TEST_OUTPUT_DIR=Z:" VESTIGON_BINARY_DIR "/test-output"}),
+                                480000);
   ASSERT_TRUE(run) << exe << " did not end within 8 minutes";
   const auto& [code, output] = *run;
   std::string failed;
