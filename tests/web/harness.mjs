@@ -4,6 +4,7 @@ import { execFile } from 'node:child_process';
 import { inflateSync } from 'node:zlib';
 import { promisify } from 'node:util';
 import { after, before } from 'node:test';
+import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
 import { serve } from '../../tools/web/serve.mjs';
 
@@ -18,10 +19,18 @@ export function launch(args = []) {
   return chromium.launch({ executablePath: process.env.VESTIGON_CHROMIUM ?? '/usr/bin/chromium', headless: true, args });
 }
 
-// The page's folder on a free port; `replies` stand in for some of its files. Stop it with close().
-export async function servePage(replies = {}) {
-  const { server, url } = await serve(webDir, { replies });
-  return { url, close: () => new Promise((done) => server.close(done)) };
+// The page's folder (`dir`) on a free port or `port`; `replies` stand in for some of its files.
+// close() stops it at once, the browser's open connections too, as a server taken down would.
+export async function servePage(replies = {}, { dir = webDir, port = 0 } = {}) {
+  const { server, url } = await serve(dir, { replies, port });
+  return {
+    url,
+    port: server.address().port,
+    close: () => new Promise((done) => {
+      server.close(done);
+      server.closeAllConnections();
+    }),
+  };
 }
 
 // One browser and one server for a test file's tests: `shared.browser`, `shared.url`.
@@ -53,9 +62,9 @@ export async function withServer(replies, body) {
 // the context's viewport and screen are the screen size a test asks for.
 const frozen = new WeakSet();  // pages whose clock only the test moves
 
-// `init`: scripts that run in the page before its own.
-export async function openPage(browser, url, { viewport = { width: 1024, height: 768 }, scale = 1, clock = true, init = [] } = {}) {
-  const context = await browser.newContext({ viewport, screen: viewport, deviceScaleFactor: scale });
+// `init`: scripts that run in the page before its own; `touch`: a touch screen, whose pointer is coarse.
+export async function openPage(browser, url, { viewport = { width: 1024, height: 768 }, scale = 1, clock = true, init = [], touch = false } = {}) {
+  const context = await browser.newContext({ viewport, screen: viewport, deviceScaleFactor: scale, hasTouch: touch });
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
@@ -75,16 +84,20 @@ export async function openPage(browser, url, { viewport = { width: 1024, height:
   return { context, page, problems };
 }
 
-// Clicks an answer's button: by default in its middle, or at a point of the page.
-// On a frozen clock the start is put on an animation frame's time (a multiple of 16 ms of
-// performance.now()), so that each later frame falls on a tick deadline, not between two.
-export async function answer(page, which, at = null) {
+// Clicks an answer's button, or taps it (`tap`, on a touch screen): by default in its middle, or
+// at a point of the page. On a frozen clock the start is put on an animation frame's time (a
+// multiple of 16 ms of performance.now()), so that each later frame falls on a tick deadline.
+export async function answer(page, which, at = null, { tap = false } = {}) {
   await page.locator('#question').waitFor({ state: 'visible' });
   if (frozen.has(page)) {
     const offGrid = await page.evaluate((tick) => performance.now() % tick, tickMs);
     if (offGrid !== 0) await page.clock.runFor(tickMs - offGrid);
   }
-  if (at) await page.mouse.click(at.x, at.y);
+  if (tap) {
+    const box = await page.locator(`#${which}`).boundingBox();
+    const point = at ?? { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    await page.touchscreen.tap(point.x, point.y);
+  } else if (at) await page.mouse.click(at.x, at.y);
   else await page.locator(`#${which}`).click();
 }
 
@@ -94,6 +107,44 @@ export async function waitForProgram(page) {
 }
 
 export const line = (page) => page.locator('#line').textContent();
+
+// Every pointer lock asked is recorded with whether the page had a user's click at that moment.
+export function recordLocks() {
+  window.locksAsked = [];
+  const ask = Element.prototype.requestPointerLock;
+  Element.prototype.requestPointerLock = function requestPointerLock(...args) {
+    window.locksAsked.push(navigator.userActivation.isActive);
+    return ask.apply(this, args);
+  };
+}
+
+// The page started with No, clicked or tapped (`tap`) at a point of its button, so the pointer
+// starts there: `spot` is that start as a headless event, `at` the point, `scale` the picture's.
+export async function startWithNo(browser, url, { tap = false, init = [] } = {}) {
+  const opened = await openPage(browser, url, { init: [recordLocks, ...init], touch: tap });
+  const { page } = opened;
+  await page.locator('#question').waitFor({ state: 'visible' });
+  const picture = await page.locator('#picture').boundingBox();
+  // The question covers the middle; a point on No, mapped to the picture as the page maps it.
+  const button = await page.locator('#no').boundingBox();
+  const at = { x: Math.round(button.x + 10), y: Math.round(button.y + button.height / 2) };
+  await answer(page, 'no', at, { tap });
+  await waitForProgram(page);
+  opened.spot = `${Math.floor(((at.x - picture.x) * 320) / picture.width)},${Math.floor(((at.y - picture.y) * 240) / picture.height)}@0`;
+  opened.at = at;
+  opened.scale = picture.width / 320;
+  return opened;
+}
+
+export const framesRun = (page) => page.evaluate(() => Module._vestigon_frames_run());
+
+// The frames run so far are `frames`, and the canvas shows the headless backend's picture after
+// that many frames of `events`.
+export async function expectHeadless(page, answerName, frames, events) {
+  assert.equal(await framesRun(page), frames, 'frames run');
+  const { count, first } = differences(await canvasPixels(page), await headlessFrame(answerName, frames, events));
+  assert.equal(count, 0, `${count} pixels differ from the headless frame, the first at ${first}`);
+}
 
 // The canvas's own pixels, RGBA.
 export async function canvasPixels(page) {

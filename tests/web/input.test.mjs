@@ -7,40 +7,8 @@ import * as web from './harness.mjs';
 
 const shared = web.sharedBrowserAndPage();
 
-// Every pointer lock asked is recorded with whether the page had a user's click at that moment.
-function recordLocks() {
-  window.locksAsked = [];
-  const ask = Element.prototype.requestPointerLock;
-  Element.prototype.requestPointerLock = function requestPointerLock(...args) {
-    window.locksAsked.push(navigator.userActivation.isActive);
-    return ask.apply(this, args);
-  };
-}
-
-// The page started with No, clicked in the middle of the picture (so the pointer starts there).
-async function startWithNo() {
-  const opened = await web.openPage(shared.browser, shared.url, { init: [recordLocks] });
-  const { page } = opened;
-  await page.locator('#question').waitFor({ state: 'visible' });
-  const picture = await page.locator('#picture').boundingBox();
-  // The question covers the middle; a point on No, mapped to the picture as the page maps it.
-  const button = await page.locator('#no').boundingBox();
-  const at = { x: Math.round(button.x + 10), y: Math.round(button.y + button.height / 2) };
-  await web.answer(page, 'no', at);
-  await web.waitForProgram(page);
-  opened.spot = `${Math.floor(((at.x - picture.x) * 320) / picture.width)},${Math.floor(((at.y - picture.y) * 240) / picture.height)}@0`;
-  opened.at = at;
-  opened.scale = picture.width / 320;
-  return opened;
-}
-
-async function expectHeadless(page, answerName, frames, events) {
-  assert.equal(await framesRun(page), frames, 'frames run');
-  const { count, first } = web.differences(await web.canvasPixels(page), await web.headlessFrame(answerName, frames, events));
-  assert.equal(count, 0, `${count} pixels differ from the headless frame, the first at ${first}`);
-}
-
-const framesRun = (page) => page.evaluate(() => Module._vestigon_frames_run());
+const startWithNo = (options) => web.startWithNo(shared.browser, shared.url, options);
+const { expectHeadless, framesRun, recordLocks } = web;
 const locked = (page) => page.evaluate(() => document.pointerLockElement?.id ?? null);
 
 describe('walking', () => {

@@ -1,6 +1,7 @@
 // gen_icons.cpp -- makes the program's icons from its lettering texture (assets/Tile3.png).
 //   gen_icons TILE.png NAME ICON_DIR   writes ICON_DIR/<n>x<n>/apps/NAME.png for each desktop size
 //   gen_icons TILE.png --source OUT.cpp  writes the window icon as RGBA bytes for the program
+//   gen_icons TILE.png --size N OUT.png  writes one icon of N x N (the page's, for its manifest)
 // The ground around the disc becomes transparent; other sizes are area averages of the
 // texture, so the doubled and quadrupled sizes keep its pixels sharp.
 #include <png.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -120,8 +122,12 @@ bool WriteSource(const std::string& path, const Picture& icon) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: gen_icons TILE.png NAME ICON_DIR | gen_icons TILE.png --source OUT.cpp\n");
+  const bool oneSize = argc == 5 && std::strcmp(argv[2], "--size") == 0;
+  const int size = oneSize ? std::atoi(argv[3]) : 0;
+  if ((argc != 4 && !oneSize) || (oneSize && (size < 1 || size > 4096))) {
+    std::fprintf(stderr,
+                 "usage: gen_icons TILE.png NAME ICON_DIR | gen_icons TILE.png --source OUT.cpp | "
+                 "gen_icons TILE.png --size N OUT.png\n");
     return 2;
   }
   Picture tile;
@@ -131,6 +137,13 @@ int main(int argc, char** argv) {
   }
   ClearGround(tile);
 
+  if (oneSize) {
+    if (!WritePicture(argv[4], Scale(tile, size))) {
+      std::fprintf(stderr, "gen_icons: cannot write %s\n", argv[4]);
+      return 1;
+    }
+    return 0;
+  }
   if (std::strcmp(argv[2], "--source") == 0) {
     if (!WriteSource(argv[3], Scale(tile, kWindowIconSize))) {
       std::fprintf(stderr, "gen_icons: cannot write %s\n", argv[3]);

@@ -14,6 +14,7 @@ const types = {
   '.wasm': 'application/wasm',  // compiled while it downloads only with this type
   '.png': 'image/png',
   '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // The page's own policy, sent as a header too: scripts only from here, no eval, wasm allowed.

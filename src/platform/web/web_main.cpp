@@ -58,6 +58,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vestigon_start(int answer, int clickX, int c
   return 0;
 }
 
+// The page's touch controls (page.js); nothing once the program has ended or before it starts.
+extern "C" EMSCRIPTEN_KEEPALIVE void vestigon_touch_keys(unsigned held) {
+  if (run != nullptr && run->game) run->web.TouchKeys(held);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void vestigon_touch_look(int dx, int dy) {
+  if (run != nullptr && run->game) run->web.TouchLook(dx, dy);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void vestigon_close() {
+  if (run != nullptr && run->game) run->web.RequestClose();
+}
+
 // What the status line counts, and the deadlines passed: the tests and the benchmark compare them.
 extern "C" EMSCRIPTEN_KEEPALIVE double vestigon_frames_run() { return static_cast<double>(framesRun); }
 extern "C" EMSCRIPTEN_KEEPALIVE double vestigon_deadlines_passed() {

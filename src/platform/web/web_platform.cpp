@@ -45,6 +45,9 @@ struct WebState {
   KeyboardState keyboard;
   PointerState pointer;
   std::array<HeldCode, 16> held{};
+  bool locked = false;         // the pointer lock: mouse motion turns the view only under it
+  uint32_t touchKeys = 0;      // the keys the touch stick holds
+  bool closeRequested = false;
   CallbackTicks ticks;
   std::array<Rgba, Canvas::kWidth * Canvas::kHeight> picture{};
   bool stopped = false;
@@ -95,6 +98,7 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
   auto& s = *static_cast<WebState*>(user);
   s.keyboard.FocusLost();  // no key stays held, so nobody walks on alone
   s.ForgetCodes();
+  s.touchKeys = 0;  // the stick holds them again at its next move
   return EM_FALSE;
 }
 
@@ -106,6 +110,7 @@ EM_BOOL OnFocus(int, const EmscriptenFocusEvent*, void* user) {
 
 EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void* user) {
   auto& s = *static_cast<WebState*>(user);
+  if (!s.locked) return EM_FALSE;  // without the lock the pointer is the page's, not the view's
   // movementX/Y are in CSS pixels: device pixels over the picture's whole scale, the desktop's rule.
   const double ratio = emscripten_get_device_pixel_ratio();
   const auto dx = static_cast<int32_t>(static_cast<double>(e->movementX) * ratio + (e->movementX < 0 ? -0.5 : 0.5));
@@ -118,7 +123,7 @@ EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void* user) {
 EM_BOOL OnLockChange(int, const EmscriptenPointerlockChangeEvent* e, void* user) {
   auto& s = *static_cast<WebState*>(user);
   // Without the lock the pointer leaves the picture: the view stops turning until a click takes it again.
-  s.pointer.Follow(e->isActive != 0);
+  s.locked = e->isActive != 0;
   WebLockChanged(e->isActive);
   return EM_FALSE;
 }
@@ -129,10 +134,12 @@ WebPlatform::WebPlatform(int32_t answer, int32_t clickX, int32_t clickY) : s_(st
   s_->answer = answer;
   s_->clickX = clickX;
   s_->clickY = clickY;
-  // The browser never moves the pointer for a page: the position is always our own.
+  // The browser never moves the pointer for a page: the position is always our own, moved by
+  // the mouse under the lock and by the look finger.
   s_->pointer.KeepOwn(true);
+  s_->pointer.Follow(true);
   EmscriptenPointerlockChangeEvent lock{};
-  if (emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS) s_->pointer.Follow(lock.isActive != 0);
+  if (emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS) s_->locked = lock.isActive != 0;
 
   WebState* s = s_.get();
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, s, EM_TRUE, OnKeyDown);
@@ -159,6 +166,29 @@ int64_t WebPlatform::DeadlinesPassed() const { return s_->ticks.Passed(); }
 void WebPlatform::ShowPicture() {
   WebShowPicture(s_->picture.data(), Canvas::kWidth, Canvas::kHeight);
 }
+
+void WebPlatform::TouchKeys(uint32_t held) {
+  static constexpr struct {
+    uint32_t bit;
+    int32_t key;
+  } kStick[] = {{kTouchW, Keys::W}, {kTouchA, Keys::A}, {kTouchS, Keys::S}, {kTouchD, Keys::D}};
+  for (const auto& k : kStick) {
+    const bool was = (s_->touchKeys & k.bit) != 0;
+    const bool now = (held & k.bit) != 0;
+    if (now && !was) s_->keyboard.Down(k.key, false, true);
+    if (was && !now) s_->keyboard.Up(k.key);
+  }
+  s_->touchKeys = held;
+}
+
+void WebPlatform::TouchLook(int32_t dx, int32_t dy) {
+  s_->pointer.TakeWarp();  // as a mouse move is taken: the warp first, then the newer motion
+  s_->pointer.Moved(0, 0, dx, dy, WebPictureScale());
+}
+
+void WebPlatform::RequestClose() { s_->closeRequested = true; }
+
+bool WebPlatform::CloseRequested() { return s_->closeRequested; }
 
 void WebPlatform::SetTitle(const char*) {}  // the page's title and its question's caption are the page's own
 

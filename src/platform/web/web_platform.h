@@ -30,6 +30,14 @@ class WebPlatform : public Shell, public Input, public Clock {
   // Lets go of the browser's events, full screen and the pointer lock once the program ends.
   void Stop();
 
+  // The page's touch controls. The stick holds the keys of `held` (kTouchW | kTouchA | ...) and
+  // lets go of the others it held; a drag of the look finger is pointer motion in device pixels,
+  // as the mouse's under the lock; the close button asks to end, as the desktop's close box.
+  static constexpr uint32_t kTouchW = 1, kTouchA = 2, kTouchS = 4, kTouchD = 8;
+  void TouchKeys(uint32_t held);
+  void TouchLook(int32_t dx, int32_t dy);
+  void RequestClose();
+
   // Shell
   void SetTitle(const char* title) override;
   int32_t Ask(const char* question) override;
@@ -40,7 +48,7 @@ class WebPlatform : public Shell, public Input, public Clock {
   // Input
   bool KeyHeld(int32_t key) override;
   bool KeyHit(int32_t key) override;
-  bool CloseRequested() override { return false; }  // a page has no close box of its own
+  bool CloseRequested() override;
   int32_t PointerX() override;
   int32_t PointerY() override;
   void WarpPointer(int32_t x, int32_t y) override;

@@ -1,4 +1,5 @@
-// page.js -- the page around the program: its question, the picture's place, the lock, the lines.
+// page.js -- the page around the program: its question, the picture's place, the lock, the lines,
+// the touch controls and the offline copy.
 'use strict';
 
 (() => {
@@ -10,6 +11,14 @@
   const line = byId('line');
   const again = byId('again');
   const buttons = [byId('yes'), byId('no'), byId('cancel')];
+  const touchLayer = byId('touch');
+  const stick = byId('stick');
+  const knob = byId('knob');
+  const closeButton = byId('close');
+  // The build's version: every file the page loads is asked for by it, so that an offline copy of
+  // an older version never mixes its files with this one's.
+  const version = document.querySelector('meta[name="version"]').content;
+  const versioned = (file) => `${file}?v=${encodeURIComponent(version)}`;
 
   let context = null;
   let scale = 1;              // device pixels a picture pixel, a whole number
@@ -17,6 +26,8 @@
   let startWith = null;       // an answer given before it was
   let state = 'asking';       // asking, starting, running, ended
   let lastPointer = null;     // the pointer's last place over the page, for an answer given by key
+  let touched = false;        // the page has been touched: the touch controls are shown
+  let byTouch = false;        // the answer was a tap: no pointer lock, the fingers look
 
   const say = (text) => { line.textContent = text; };
   const lockLost = 'Click the picture to look around again.';
@@ -51,6 +62,7 @@
   function finish(text, offerAgain) {
     state = 'ended';
     question.hidden = true;
+    showTouchControls();
     leaveFullScreenAndLock();
     canvas.classList.remove('no-pointer');
     say(text);
@@ -79,6 +91,8 @@
       if (state === 'ended') return;
       // Escape then reaches the page instead of leaving full screen, where the browser can do it.
       if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock(['Escape']).catch(() => {});
+      // A phone turns the picture sideways, where the browser lets a full-screen page ask.
+      if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(() => {});
     }, () => say('Full screen was refused: Vestigon runs on the page.'));
   }
 
@@ -97,6 +111,7 @@
   function start(answer, at) {
     state = 'running';
     say('');
+    showTouchControls();
     let code;
     try {
       code = Module._vestigon_start(answer, at.x, at.y);
@@ -114,8 +129,11 @@
       finish('Vestigon ended.', true);
       return;
     }
+    // A tap needs no lock (phones have none): the fingers look. A click's pointer type says which
+    // it was; an answer by key is the mouse's.
+    byTouch = event ? (event.pointerType ? event.pointerType === 'touch' : touched) : false;
     // In this order: full screen uses up the click's user activation, and a lock asked after it is refused.
-    askLock();
+    if (!byTouch) askLock();
     if (answer === Answer.yes) askFullScreen();
     const at = spot(event);
     if (loaded) start(answer, at);
@@ -143,6 +161,115 @@
     }
   }
 
+  // Touch controls: shown once the page is touched, so a mouse and keyboard never see them, and
+  // only while the program runs. Drawn by the page over the picture, never into its pixels.
+  const W = 1, A = 2, S = 4, D = 8;  // the stick's keys, as web_platform.h numbers them
+  const deadZone = 12;               // CSS pixels of push that hold no key
+  const stickReach = 36;             // how far the knob follows the thumb
+  let stickFinger = null;            // { id, x, y }: where the left thumb landed, CSS pixels
+  let lookFinger = null;             // { id, x, y }: the right finger, whole device pixels
+
+  function showTouchControls() {
+    const shown = touched && state === 'running';
+    touchLayer.hidden = !shown;
+    closeButton.hidden = !shown;
+    if (!shown) {
+      stickFinger = null;
+      lookFinger = null;
+      stick.hidden = true;
+    }
+  }
+
+  // The keys a push of (dx, dy) from the landing point holds: eight sectors of 45 degrees, so a
+  // diagonal holds two.
+  function stickKeys(dx, dy) {
+    const push = Math.hypot(dx, dy);
+    if (push < deadZone) return 0;
+    const slant = Math.sin(Math.PI / 8) * push;
+    return (dy < -slant ? W : 0) | (dx < -slant ? A : 0) | (dy > slant ? S : 0) | (dx > slant ? D : 0);
+  }
+
+  const call = (name, ...args) => { if (state === 'running' && Module[name]) Module[name](...args); };
+  const devicePixels = (v) => Math.round(v * (window.devicePixelRatio || 1));
+
+  function moveStick(t) {
+    const dx = t.clientX - stickFinger.x;
+    const dy = t.clientY - stickFinger.y;
+    const push = Math.hypot(dx, dy);
+    const follow = push > stickReach ? stickReach / push : 1;
+    knob.style.transform = `translate(${dx * follow}px, ${dy * follow}px)`;
+    call('_vestigon_touch_keys', stickKeys(dx, dy));
+  }
+
+  function onTouchStart(event) {
+    event.preventDefault();  // no scrolling, no zoom, no mouse events made up from the touch
+    const box = stage.getBoundingClientRect();
+    for (const t of event.changedTouches) {
+      if (t.clientX < box.left + box.width / 2) {
+        if (stickFinger) continue;
+        stickFinger = { id: t.identifier, x: t.clientX, y: t.clientY };
+        stick.style.left = `${t.clientX - box.left}px`;
+        stick.style.top = `${t.clientY - box.top}px`;
+        knob.style.transform = '';
+        stick.hidden = false;
+      } else if (!lookFinger) {
+        lookFinger = { id: t.identifier, x: devicePixels(t.clientX), y: devicePixels(t.clientY) };
+      }
+    }
+  }
+
+  function onTouchMove(event) {
+    event.preventDefault();
+    for (const t of event.changedTouches) {
+      if (stickFinger && t.identifier === stickFinger.id) moveStick(t);
+      else if (lookFinger && t.identifier === lookFinger.id) {
+        // Whole device pixels from where the finger was, as a mouse reports its movement.
+        const x = devicePixels(t.clientX);
+        const y = devicePixels(t.clientY);
+        if (x !== lookFinger.x || y !== lookFinger.y) call('_vestigon_touch_look', x - lookFinger.x, y - lookFinger.y);
+        lookFinger.x = x;
+        lookFinger.y = y;
+      }
+    }
+  }
+
+  function onTouchEnd(event) {
+    event.preventDefault();
+    for (const t of event.changedTouches) {
+      if (stickFinger && t.identifier === stickFinger.id) {
+        stickFinger = null;
+        stick.hidden = true;
+        call('_vestigon_touch_keys', 0);
+      } else if (lookFinger && t.identifier === lookFinger.id) lookFinger = null;
+    }
+  }
+
+  function listenToTouches() {
+    document.addEventListener('touchstart', () => {
+      if (touched) return;
+      touched = true;
+      showTouchControls();
+    }, { capture: true, passive: true });
+    for (const [name, handler] of [['touchstart', onTouchStart], ['touchmove', onTouchMove],
+      ['touchend', onTouchEnd], ['touchcancel', onTouchEnd]]) {
+      touchLayer.addEventListener(name, handler, { passive: false });
+    }
+    closeButton.addEventListener('click', () => call('_vestigon_close'));
+  }
+
+  // Installed or visited once, the page runs without a network (sw.js); not in another site's
+  // frame, where a game site shows it and such a copy is not the page's to keep.
+  function keepOffline() {
+    let framed = true;
+    try {
+      framed = window.top !== window.self;
+    } catch (e) {
+      // a frame that cannot even compare is framed
+    }
+    if (framed || !('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').catch(() => {});  // without it the page runs all the same
+  }
+
   // What the program calls (web_platform.cpp).
   window.VestigonPage = {
     show(picture) { context.putImageData(picture, 0, 0); },
@@ -167,6 +294,7 @@
       return;
     }
     window.Module = {
+      locateFile: (file) => versioned(file),
       onRuntimeInitialized() {
         loaded = true;
         if (startWith) start(startWith.answer, startWith.at);
@@ -179,7 +307,7 @@
       printErr() {},
     };
     const script = document.createElement('script');
-    script.src = 'vestigon.js';
+    script.src = versioned('vestigon.js');
     script.onerror = () => fail('Vestigon could not load its program (vestigon.js is missing).');
     document.head.appendChild(script);
 
@@ -192,7 +320,9 @@
   }
 
   document.addEventListener('mousemove', (e) => { lastPointer = { x: e.clientX, y: e.clientY }; });
-  canvas.addEventListener('click', () => { if (state === 'running' && document.pointerLockElement !== canvas) askLock(); });
+  canvas.addEventListener('click', (e) => {
+    if (state === 'running' && e.pointerType !== 'touch' && document.pointerLockElement !== canvas) askLock();
+  });
   document.addEventListener('pointerlockerror', () => {
     if (state === 'running') say(lockRefused);
   });
@@ -203,6 +333,9 @@
   document.addEventListener('pointerlockchange', leaveIfEnded);
   again.addEventListener('click', () => window.location.reload());
   window.addEventListener('resize', fit);
+  if (screen.orientation) screen.orientation.addEventListener('change', fit);
+  listenToTouches();
+  keepOffline();
   fit();
   watchRatio();
   load();
