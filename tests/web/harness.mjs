@@ -2,6 +2,9 @@
 // picture read off the canvas or a screenshot, and the headless backend's frame for the same input.
 import { execFile } from 'node:child_process';
 import { inflateSync } from 'node:zlib';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
@@ -15,8 +18,24 @@ export const height = 240;
 export const tickMs = 16;
 
 // Debian's Chromium, never a downloaded one. Extra arguments: --disable-frame-rate-limit and the like.
+const executablePath = process.env.VESTIGON_CHROMIUM ?? '/usr/bin/chromium';
 export function launch(args = []) {
-  return chromium.launch({ executablePath: process.env.VESTIGON_CHROMIUM ?? '/usr/bin/chromium', headless: true, args });
+  return chromium.launch({ executablePath, headless: true, args });
+}
+
+// A browser with a profile of its own in a fresh folder, as a person's is: Chromium offers to
+// install a page and keeps service workers only outside an incognito context, which
+// launch()'s contexts are. Close it with close(), which removes the folder.
+export async function launchPersistent() {
+  const dir = await mkdtemp(join(tmpdir(), 'vestigon-profile-'));
+  const context = await chromium.launchPersistentContext(dir, { executablePath, headless: true, viewport: { width: 1024, height: 768 } });
+  return {
+    context,
+    close: async () => {
+      await context.close();
+      await rm(dir, { recursive: true, force: true });
+    },
+  };
 }
 
 // The page's folder (`dir`) on a free port or `port`; `replies` stand in for some of its files.
