@@ -1,6 +1,7 @@
 // web_bench.mjs -- the page's figures in headless Chromium: its bytes, the time from the click on
-// No to the first picture, and the browser's CPU while it runs against a bare page that only
-// puts a 320 x 240 picture on a canvas 62.5 times a second. Figures, never pass or fail.
+// No to the first picture, the browser's CPU while it runs against a bare page that only puts a
+// 320 x 240 picture on a canvas 62.5 times a second, and the tick rate with the CPU slowed four
+// times, as a slow phone's. Figures, never pass or fail.
 //   node bench/web_bench.mjs   (after ./dev web; run from the source tree, tests/web's npm ci done)
 import { mkdtemp, readFile, rm, stat, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -15,17 +16,17 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 
 // The page's bytes, as sent and gzipped.
 async function bytes() {
-  const files = ['index.html', 'page.js', 'page.css', 'vestigon.js', 'vestigon.wasm'];
+  const files = ['index.html', 'page.js', 'page.css', 'vestigon.js', 'vestigon.wasm', 'sw.js', 'vestigon.webmanifest'];
   let total = 0;
   let zipped = 0;
   for (const f of files) {
     const body = await readFile(join(web.webDir, f));
     const z = gzipSync(body, { level: 9 }).length;
-    console.log(`${f.padEnd(14)} ${String(body.length).padStart(7)} bytes, ${String(z).padStart(6)} gzipped`);
+    console.log(`${f.padEnd(21)} ${String(body.length).padStart(7)} bytes, ${String(z).padStart(6)} gzipped`);
     total += body.length;
     zipped += z;
   }
-  console.log(`${'page'.padEnd(14)} ${String(total).padStart(7)} bytes, ${String(zipped).padStart(6)} gzipped (the icon aside)`);
+  console.log(`${'page'.padEnd(21)} ${String(total).padStart(7)} bytes, ${String(zipped).padStart(6)} gzipped (the icon aside)`);
 }
 
 // Milliseconds from the click on No to the first picture put on the canvas, the page freshly loaded.
@@ -147,6 +148,34 @@ async function cpu(browser, url) {
   }
 }
 
+// The tick rate a slow phone keeps: the page's CPU slowed `rate` times (DevTools' throttling),
+// frames run and deadlines passed over `cpuSeconds`, and the animation frames' rate.
+async function throttledTicks(browser, url, rate) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.locator('#no').click();
+  await page.waitForFunction(() => window.Module && Module.picture !== undefined);
+  const session = await context.newCDPSession(page);
+  await session.send('Emulation.setCPUThrottlingRate', { rate });
+  const counts = () => page.evaluate(() => ({
+    frames: Module._vestigon_frames_run(), deadlines: Module._vestigon_deadlines_passed(), now: performance.now(),
+  }));
+  const callbacks = () => page.evaluate((ms) => new Promise((done) => {
+    let n = 0;
+    const start = performance.now();
+    const frame = (t) => (t - start < ms ? (++n, requestAnimationFrame(frame)) : done(n));
+    requestAnimationFrame(frame);
+  }), cpuSeconds * 1000);
+  const before = await counts();
+  const seen = await callbacks();
+  const after = await counts();
+  const seconds = (after.now - before.now) / 1000;
+  console.log(`CPU slowed ${rate} times: ${((after.frames - before.frames) / seconds).toFixed(1)} frames/s run, ` +
+    `${((after.deadlines - before.deadlines) / seconds).toFixed(1)} deadlines/s, ${(seen / seconds).toFixed(1)} animation frames/s`);
+  await context.close();
+}
+
 // Figures from a busy machine say little: its load is printed before and after.
 const load = async () => (await readFile('/proc/loadavg', 'utf8')).split(' ').slice(0, 3).join(' ');
 console.log(`load average ${await load()}`);
@@ -157,6 +186,7 @@ try {
   console.log(`(${(await stat(join(web.webDir, 'vestigon.wasm'))).size} bytes of wasm)`);
   await clickToPicture(browser, server.url);
   await cpu(browser, server.url);
+  for (const rate of [1, 4]) await throttledTicks(browser, server.url, rate);
 } finally {
   await browser.close();
   await server.close();

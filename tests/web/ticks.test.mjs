@@ -34,6 +34,27 @@ describe('ticks', () => {
     }
   });
 
+  // Animation frames further apart than a tick, as on a slow phone: one frame a deadline passed,
+  // at most four a callback. The start's own frame is deadline 0.
+  const slow = [
+    ['40 ms apart', 40, 4, { frames: 11, deadlines: 11 }],  // 2, 3, 2, 3 deadlines a gap
+    ['80 ms apart', 80, 3, { frames: 13, deadlines: 16 }],  // 5 a gap, 4 run
+  ];
+  for (const [name, gap, callbacks, expected] of slow) {
+    test(`callbacks ${name}: one frame a deadline passed, at most four`, async () => {
+      const browser = await web.launch();
+      try {
+        const { page } = await web.openPage(browser, server.url);
+        await web.answer(page, 'no');
+        await web.waitForProgram(page);
+        for (let i = 0; i < callbacks; ++i) await page.clock.fastForward(gap);  // one animation frame each
+        assert.deepEqual(await counts(page), expected);
+      } finally {
+        await browser.close();
+      }
+    });
+  }
+
   // Real time: animation frames at the display's rate, or as fast as Chromium runs them.
   for (const args of [[], ['--disable-frame-rate-limit']]) {
     test(`Chromium ${args.join(' ') || 'at its normal frame rate'}: one frame a deadline passed`, async () => {

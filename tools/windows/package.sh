@@ -65,22 +65,8 @@ touch -d "@$SOURCE_DATE_EPOCH" "$stage"/*
 zip=vestigon-$version-windows-x86_64.zip
 setup=vestigon-$version-setup.exe
 
-# Entries in name order, with the commit's time (in UTC: a zip holds local times without a zone)
-# and fixed attributes, so neither the clock, the time zone nor the umask shows in the bytes.
-python3 - "$stage" "$out/$zip.part" vestigon.exe README.txt LICENSE.txt <<'EOF'
-import os, sys, time, zipfile
-stage, target, names = sys.argv[1], sys.argv[2], sorted(sys.argv[3:])
-# zip's times start in 1980 and count whole pairs of seconds: an odd second would read back one less.
-when = time.gmtime(max(int(os.environ["SOURCE_DATE_EPOCH"]), 315532800) // 2 * 2)[:6]
-with zipfile.ZipFile(target, "w") as archive:
-    for name in names:
-        entry = zipfile.ZipInfo(name, date_time=when)
-        entry.create_system = 0  # MS-DOS attributes, as Windows' own zips have them
-        entry.external_attr = 0x20  # FILE_ATTRIBUTE_ARCHIVE
-        entry.compress_type = zipfile.ZIP_DEFLATED
-        with open(os.path.join(stage, name), "rb") as data:
-            archive.writestr(entry, data.read(), compresslevel=9)
-EOF
+# Entries in name order with the commit's time: the same bytes from the same commit.
+"$src/tools/reproducible_zip.py" "$out/$zip.part" "$stage" vestigon.exe README.txt LICENSE.txt
 mv "$out/$zip.part" "$out/$zip"
 
 LC_ALL=C.UTF-8 makensis -V2 -WX -NOCD -INPUTCHARSET UTF8 \

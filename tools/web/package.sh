@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# package.sh -- the page as one zip for game sites: index.html at its root, the program, the
+# offline copy's worker, the manifest and icons, and the licence; and its SHA-256. The same
+# bytes from the same build and commit.
+#   tools/web/package.sh [WEB_DIR [OUT_DIR]]   (WEB_DIR: build/web, from ./dev web; OUT_DIR: build)
+# Writes OUT_DIR/vestigon-VERSION-web.zip and OUT_DIR/vestigon-VERSION-web.zip.sha256; VERSION is
+# the project's, as the page's stamp begins. Every date is SOURCE_DATE_EPOCH, by default the
+# commit's (git log -1 --format=%ct).
+set -euo pipefail
+
+src=$(cd "$(dirname "$0")/../.." && pwd)
+die() {
+  echo "package.sh: $*" >&2
+  exit 1
+}
+
+web=${1:-$src/build/web}
+out=${2:-$src/build}
+files=(index.html page.js page.css sw.js vestigon.js vestigon.wasm vestigon.webmanifest vestigon.png
+  icon-192.png icon-512.png)
+for f in "${files[@]}"; do
+  [ -f "$web/$f" ] || die "no $web/$f: build the page first (./dev web)"
+done
+
+# The page's stamp is the project's version and a hash of its files (cmake/WebPage.cmake).
+stamp=$(sed -n 's/.*<meta name="version" content="\([^"]*\)">.*/\1/p' "$web/index.html")
+version=${stamp%%-*}
+[[ $version =~ ^[0-9]+(\.[0-9]+){0,3}$ ]] || die "no version stamped in $web/index.html"
+
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct) || die "no SOURCE_DATE_EPOCH and no git history"
+fi
+export SOURCE_DATE_EPOCH
+
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+stage=$(mktemp -d "${TMPDIR:-/tmp}/vestigon-web-package.XXXXXX")
+trap 'rm -rf "$stage"' EXIT
+for f in "${files[@]}"; do cp "$web/$f" "$stage/$f"; done
+cp "$src/LICENSE" "$stage/LICENSE.txt"
+
+zip=vestigon-$version-web.zip
+"$src/tools/reproducible_zip.py" "$out/$zip.part" "$stage" "${files[@]}" LICENSE.txt
+mv "$out/$zip.part" "$out/$zip"
+(cd "$out" && sha256sum "$zip" >"$zip.sha256")
+ls -l "$out/$zip"
