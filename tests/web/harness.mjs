@@ -139,8 +139,9 @@ export function recordLocks() {
 
 // The page started with No, clicked or tapped (`tap`) at a point of its button, so the pointer
 // starts there: `spot` is that start as a headless event, `at` the point, `scale` the picture's.
-export async function startWithNo(browser, url, { tap = false, init = [] } = {}) {
-  const opened = await openPage(browser, url, { init: [recordLocks, ...init], touch: tap });
+// `touch`: on a touch screen, though answered by the mouse.
+export async function startWithNo(browser, url, { tap = false, touch = tap, init = [] } = {}) {
+  const opened = await openPage(browser, url, { init: [recordLocks, ...init], touch });
   const { page } = opened;
   await page.locator('#question').waitFor({ state: 'visible' });
   const picture = await page.locator('#picture').boundingBox();

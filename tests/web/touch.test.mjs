@@ -150,6 +150,18 @@ describe('touch: walking and looking', () => {
     await context.close();
   });
 
+  test('on a device with both, a mouse click on the picture takes the lock again over the touch layer', async () => {
+    const { context, page, at } = await web.startWithNo(shared.browser, shared.url, { touch: true });
+    await page.touchscreen.tap(right[0], right[1]);
+    assert.equal(await shown(page, 'touch'), true);
+    await page.evaluate(() => document.exitPointerLock());
+    await page.waitForFunction(() => document.pointerLockElement === null);
+    await page.mouse.click(at.x + 30, at.y);
+    await page.waitForFunction(() => document.pointerLockElement !== null);
+    assert.deepEqual(await page.evaluate(() => window.locksAsked), [true, true]);
+    await context.close();
+  });
+
   test('a mouse and keyboard never see the touch controls', async () => {
     const { context, page } = await web.startWithNo(shared.browser, shared.url);
     await page.keyboard.down('w');

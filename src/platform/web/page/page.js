@@ -320,9 +320,12 @@
   }
 
   document.addEventListener('mousemove', (e) => { lastPointer = { x: e.clientX, y: e.clientY }; });
-  canvas.addEventListener('click', (e) => {
+  // A mouse's click on the picture takes the lock again; the touch layer lies over it once touched.
+  const retakeLock = (e) => {
     if (state === 'running' && e.pointerType !== 'touch' && document.pointerLockElement !== canvas) askLock();
-  });
+  };
+  canvas.addEventListener('click', retakeLock);
+  touchLayer.addEventListener('click', retakeLock);
   document.addEventListener('pointerlockerror', () => {
     if (state === 'running') say(lockRefused);
   });
