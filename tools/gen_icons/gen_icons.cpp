@@ -123,8 +123,8 @@ bool WriteSource(const std::string& path, const Picture& icon) {
 
 int main(int argc, char** argv) {
   const bool oneSize = argc == 5 && std::strcmp(argv[2], "--size") == 0;
-  const int size = oneSize ? std::atoi(argv[3]) : 0;
-  if ((argc != 4 && !oneSize) || (oneSize && (size < 1 || size > 4096))) {
+  const int oneSizePixels = oneSize ? std::atoi(argv[3]) : 0;
+  if ((argc != 4 && !oneSize) || (oneSize && (oneSizePixels < 1 || oneSizePixels > 4096))) {
     std::fprintf(stderr,
                  "usage: gen_icons TILE.png NAME ICON_DIR | gen_icons TILE.png --source OUT.cpp | "
                  "gen_icons TILE.png --size N OUT.png\n");
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
   ClearGround(tile);
 
   if (oneSize) {
-    if (!WritePicture(argv[4], Scale(tile, size))) {
+    if (!WritePicture(argv[4], Scale(tile, oneSizePixels))) {
       std::fprintf(stderr, "gen_icons: cannot write %s\n", argv[4]);
       return 1;
     }
