@@ -125,6 +125,14 @@ export async function waitForProgram(page) {
   await page.waitForFunction(() => window.Module && Module.picture !== undefined, null, { timeout: 20_000 });
 }
 
+// The page opened (openPage's `options`) and answered No in the button's middle, its program up.
+export async function startedWithNo(browser, url, options = {}) {
+  const opened = await openPage(browser, url, options);
+  await answer(opened.page, 'no');
+  await waitForProgram(opened.page);
+  return opened;
+}
+
 export const line = (page) => page.locator('#line').textContent();
 
 // Every pointer lock asked is recorded with whether the page had a user's click at that moment.

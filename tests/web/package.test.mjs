@@ -69,9 +69,7 @@ describe('the web zip', () => {
     const server = await web.servePage({}, { dir });
     const browser = await web.launch();
     try {
-      const { page } = await web.openPage(browser, server.url);
-      await web.answer(page, 'no');
-      await web.waitForProgram(page);
+      const { page } = await web.startedWithNo(browser, server.url);
       await web.runTicks(page, 2);
       assert.equal(await web.framesRun(page), 3);
     } finally {

@@ -20,9 +20,7 @@ describe('ticks', () => {
   test('a paused page goes on from now: at most four frames, then one a tick', async () => {
     const browser = await web.launch();
     try {
-      const { page } = await web.openPage(browser, server.url);
-      await web.answer(page, 'no');
-      await web.waitForProgram(page);
+      const { page } = await web.startedWithNo(browser, server.url);
       await web.runTicks(page, 2);
       assert.deepEqual(await counts(page), { frames: 3, deadlines: 3 });
       await page.clock.fastForward(10_000);  // one animation frame after 10 s without any
@@ -44,9 +42,7 @@ describe('ticks', () => {
     test(`callbacks ${name}: one frame a deadline passed, at most four`, async () => {
       const browser = await web.launch();
       try {
-        const { page } = await web.openPage(browser, server.url);
-        await web.answer(page, 'no');
-        await web.waitForProgram(page);
+        const { page } = await web.startedWithNo(browser, server.url);
         for (let i = 0; i < callbacks; ++i) await page.clock.fastForward(gap);  // one animation frame each
         assert.deepEqual(await counts(page), expected);
       } finally {
@@ -60,9 +56,7 @@ describe('ticks', () => {
     test(`Chromium ${args.join(' ') || 'at its normal frame rate'}: one frame a deadline passed`, async () => {
       const browser = await web.launch(args);
       try {
-        const { page } = await web.openPage(browser, server.url, { clock: false });
-        await web.answer(page, 'no');
-        await web.waitForProgram(page);
+        const { page } = await web.startedWithNo(browser, server.url, { clock: false });
         // Over 1.5 s: the page's animation frames, the longest gap between two, and the counts.
         const seen = await page.evaluate(() => new Promise((done) => {
           const counted = () => [Module._vestigon_frames_run(), Module._vestigon_deadlines_passed()];

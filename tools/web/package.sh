@@ -27,15 +27,8 @@ stamp=$(sed -n 's/.*<meta name="version" content="\([^"]*\)">.*/\1/p' "$web/inde
 version=${stamp%%-*}
 [[ $version =~ ^[0-9]+(\.[0-9]+){0,3}$ ]] || die "no version stamped in $web/index.html"
 
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct) || die "no SOURCE_DATE_EPOCH and no git history"
-fi
-export SOURCE_DATE_EPOCH
-
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
-stage=$(mktemp -d "${TMPDIR:-/tmp}/vestigon-web-package.XXXXXX")
-trap 'rm -rf "$stage"' EXIT
+# shellcheck source=tools/package_stage.sh
+. "$src/tools/package_stage.sh"
 for f in "${files[@]}"; do cp "$web/$f" "$stage/$f"; done
 cp "$src/LICENSE" "$stage/LICENSE.txt"
 

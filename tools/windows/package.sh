@@ -43,15 +43,8 @@ publisher=$(sed -n 's/^Copyright (c) [0-9, -]* //p' "$src/LICENSE" | head -1)
 [[ $homepage == https://* ]] || die "no home page in dist/*.metainfo.xml"
 [ -n "$publisher" ] || die "no copyright line in LICENSE"
 
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct) || die "no SOURCE_DATE_EPOCH and no git history"
-fi
-export SOURCE_DATE_EPOCH
-
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
-stage=$(mktemp -d "${TMPDIR:-/tmp}/vestigon-package.XXXXXX")
-trap 'rm -rf "$stage"' EXIT
+# shellcheck source=tools/package_stage.sh
+. "$src/tools/package_stage.sh"
 
 # What both downloads carry. Text with Windows line ends, for Notepad before Windows 10 1809.
 crlf() { sed 's/\r$//; s/$/\r/' "$@"; }
