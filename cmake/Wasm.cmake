@@ -5,6 +5,11 @@ if(NOT EMSCRIPTEN)
   return()
 endif()
 
+# A 5 MiB stack for every program, as emscripten had by default until 3.1.27: Debian 13's (3.1.69)
+# gives 64 KiB, and a Canvas (320 x 240 pixels held in the object, 300 KiB) made on the stack, as
+# the tests do, overruns it at once. The older name, which both releases take.
+add_link_options(-sTOTAL_STACK=5242880)
+
 option(VESTIGON_WASM_SIMD "Let the compiler use WebAssembly's 128-bit SIMD (-msimd128)" OFF)
 if(VESTIGON_WASM_SIMD)
   add_compile_options(-msimd128)

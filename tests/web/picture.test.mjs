@@ -119,11 +119,15 @@ describe('the first picture', () => {
     const session = await context.newCDPSession(page);
     // Chromium's zoom: the CSS viewport shrinks to 512 x 384 and devicePixelRatio becomes 2.
     await session.send('Emulation.setDeviceMetricsOverride', { width: 512, height: 384, deviceScaleFactor: 2, mobile: false });
-    await page.waitForFunction(() => devicePixelRatio === 2);
-    const placed = await page.evaluate(() => {
+    // The page re-fits in its resize and media-query handlers, which run after the ratio changes.
+    const placement = () => {
       const box = document.getElementById('picture').getBoundingClientRect();
       return [box.x, box.y, box.width, box.height].map((v) => v * devicePixelRatio);
-    });
+    };
+    await page.waitForFunction(() => devicePixelRatio === 2
+      && document.getElementById('picture').getBoundingClientRect().width * devicePixelRatio === 960, null, { timeout: 5000 })
+      .catch(() => {});  // the check below says what it is instead
+    const placed = await page.evaluate(placement);
     // 1024 x 768 device pixels again: three times, at whole device pixels, centred.
     assert.deepEqual(placed, [32, 24, 960, 720]);
     await context.close();
