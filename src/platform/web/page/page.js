@@ -27,7 +27,6 @@
   let state = 'asking';       // asking, starting, running, ended
   let lastPointer = null;     // the pointer's last place over the page, for an answer given by key
   let touched = false;        // the page has been touched: the touch controls are shown
-  let byTouch = false;        // the answer was a tap: no pointer lock, the fingers look
 
   const say = (text) => { line.textContent = text; };
   const lockLost = 'Click the picture to look around again.';
@@ -131,7 +130,7 @@
     }
     // A tap needs no lock (phones have none): the fingers look. A click's pointer type says which
     // it was; an answer by key is the mouse's.
-    byTouch = event ? (event.pointerType ? event.pointerType === 'touch' : touched) : false;
+    const byTouch = event ? (event.pointerType ? event.pointerType === 'touch' : touched) : false;
     // In this order: full screen uses up the click's user activation, and a lock asked after it is refused.
     if (!byTouch) askLock();
     if (answer === Answer.yes) askFullScreen();
