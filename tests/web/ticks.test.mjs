@@ -57,21 +57,26 @@ describe('ticks', () => {
       const browser = await web.launch(args);
       try {
         const { page } = await web.startedWithNo(browser, server.url, { clock: false });
-        // Over 1.5 s: the page's animation frames, the longest gap between two, and the counts.
+        // Over at least 1.5 s: the page's animation frames, the longest gap between two, and the
+        // counts. Times are performance.now() in a callback that runs right after the program's
+        // own in the same frame, the clock the program counts deadlines by; the last frame may
+        // come well after 1.5 s on a busy machine, so the deadlines are weighed against the span.
         const seen = await page.evaluate(() => new Promise((done) => {
           const counted = () => [Module._vestigon_frames_run(), Module._vestigon_deadlines_passed()];
           const stamps = [];
           let first = null;
-          const frame = (t) => {
-            if (first === null) first = counted();  // after the program's own callback of this frame
-            stamps.push(t);
-            if (t - stamps[0] < 1500) {
+          const frame = () => {
+            const now = performance.now();
+            if (first === null) first = counted();
+            stamps.push(now);
+            if (now - stamps[0] < 1500) {
               requestAnimationFrame(frame);
               return;
             }
             const last = counted();
             done({
               callbacks: stamps.length,
+              span: now - stamps[0],
               longest: Math.max(...stamps.slice(1).map((s, i) => s - stamps[i])),
               frames: last[0] - first[0],
               deadlines: last[1] - first[1],
@@ -79,13 +84,15 @@ describe('ticks', () => {
           };
           requestAnimationFrame(frame);
         }));
-        const { frames, deadlines } = seen;
-        const rate = (deadlines / 1.5).toFixed(1);
-        // A gap over four ticks (a machine too busy) forgets deadlines by design: then fewer frames.
-        if (seen.longest <= 4 * web.tickMs) assert.equal(frames, deadlines);
+        const { frames, deadlines, span } = seen;
+        const rate = ((deadlines * 1000) / span).toFixed(1);
+        // A gap over four ticks (a machine too busy) forgets deadlines by design: then fewer
+        // frames. Below 3.5 ticks none can be forgotten, whatever the program's own callback
+        // took before ours.
+        if (seen.longest <= 3.5 * web.tickMs) assert.equal(frames, deadlines);
         else assert.ok(frames <= deadlines && frames >= deadlines - Math.ceil(seen.longest / web.tickMs), `${frames} frames, ${deadlines} deadlines`);
-        assert.ok(Math.abs(deadlines - 1.5 * 62.5) <= 3, `${deadlines} deadlines in 1.5 s`);
-        console.log(`# ${seen.callbacks} animation frames, ${frames} frames run, ${deadlines} deadlines (${rate}/s), longest gap ${seen.longest.toFixed(1)} ms`);
+        assert.ok(Math.abs(deadlines - span / web.tickMs) <= 2, `${deadlines} deadlines in ${span.toFixed(1)} ms`);
+        console.log(`# ${seen.callbacks} animation frames in ${span.toFixed(1)} ms, ${frames} frames run, ${deadlines} deadlines (${rate}/s), longest gap ${seen.longest.toFixed(1)} ms`);
       } finally {
         await browser.close();
       }
