@@ -43,6 +43,16 @@ unmount_system() {
   for m in var/cache/vestigon/windows-deps var/cache/vestigon/wasm-deps dev/shm dev/pts dev sys proc; do umount "$1/$m" 2>/dev/null || true; done
 }
 
+# What a run needs of this machine: root, and private mount namespaces, which a plain chroot
+# (whose / is no mount point) cannot make: said at once, not after the suite.
+check_machine() {
+  [ "$(id -u)" -eq 0 ] || { echo "debian13: needs root (debootstrap, chroot, mounts)" >&2; return 1; }
+  unshare --mount --propagation private true 2>/dev/null || {
+    echo "debian13: cannot make a private mount namespace here (in a chroot, bind-mount its folder onto itself before entering it)" >&2
+    return 1
+  }
+}
+
 in_root() {
   local root=$1
   shift
@@ -179,7 +189,11 @@ inside() {
 }
 
 case "${1:-}" in
+  --check)
+    check_machine
+    ;;
   --base)
+    check_machine || exit 1
     # The cached base alone (debootstrap and the packages), e.g. while something else builds.
     [ -d "$base" ] && [ "$(cat "$base/etc/vestigon-packages" 2>/dev/null)" = "$(packages_stamp)" ] && exit 0
     exec unshare --mount --pid --fork --propagation private "$0" --make-base
@@ -193,7 +207,7 @@ case "${1:-}" in
     inside "$work"
     ;;
   *)
-    [ "$(id -u)" -eq 0 ] || { echo "debian13: needs root (debootstrap, chroot, mounts)" >&2; exit 1; }
+    check_machine || exit 1
     case ${VESTIGON_DEBIAN13_WINDOWS:-none} in
       host | none | build | wine) ;;
       *) echo "debian13: VESTIGON_DEBIAN13_WINDOWS is host, none, build or wine" >&2; exit 2 ;;
