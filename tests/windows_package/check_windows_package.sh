@@ -117,10 +117,14 @@ reg_value() {
 }
 key_present() { wine reg query "$uninstall_key" >/dev/null 2>&1; }
 
+# Wine's own errors (a display it cannot open, a lost connection to its server) end a program
+# without a word when all its messages are off: the programs a step runs log them.
+logged=-all,err+all
+
 # Runs a Windows program to its end; its exit code in $rc.
 run() {
   rc=0
-  timeout 120 wine "$@" >>"$dir/wine.log" 2>&1 || rc=$?
+  WINEDEBUG=$logged timeout 120 wine "$@" >>"$dir/wine.log" 2>&1 || rc=$?
 }
 
 # Uninstalls as Windows' settings do, with the key's QuietUninstallString. The uninstaller copies
@@ -145,7 +149,7 @@ $(diff <(echo "$1") <(profile_files))"
 
 # Starts a Windows program in the background; its process id in $program.
 start_program() {
-  wine "$@" >>"$dir/wine.log" 2>&1 &
+  WINEDEBUG=$logged wine "$@" >>"$dir/wine.log" 2>&1 &
   program=$!
   programs+=("$program")
 }
@@ -162,10 +166,18 @@ wait_for_question() {
         return 0
       fi
     done
-    kill -0 "$program" 2>/dev/null || fail "the program ended before asking: $(tail -5 "$dir/wine.log")"
+    kill -0 "$program" 2>/dev/null || ended_before_asking
     sleep 0.1
   done
   fail "no question box within 60 s"
+}
+
+ended_before_asking() {
+  local code=0 server=running
+  wait "$program" || code=$?
+  kill -0 "$xvfb" 2>/dev/null || server="gone too"
+  fail "the program ended before asking, with exit code $code (its X server $server); its log:
+$(tail -20 "$dir/wine.log")"
 }
 
 # Escape on the question is Cancel: the program must end at once, with exit code 0.
