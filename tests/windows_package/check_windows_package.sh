@@ -31,10 +31,9 @@ old_setup=$work/old/vestigon-$old_version-setup.exe
 # --- Wine sessions ----------------------------------------------------------------------------
 
 xvfb=
-programs=()
+program=
 cleanup() {
-  local pid
-  for pid in "${programs[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -z "$program" ] || kill "$program" 2>/dev/null || true
   if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
     wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
@@ -147,11 +146,17 @@ uninstall_to() {
 $(diff <(echo "$1") <(profile_files))"
 }
 
-# Starts a Windows program in the background; its process id in $program.
+# Starts a Windows program in the background; its process id in $program until it is waited for.
 start_program() {
   WINEDEBUG=$logged wine "$@" >>"$dir/wine.log" 2>&1 &
   program=$!
-  programs+=("$program")
+}
+
+# Waits for the program to end; its exit code in $code. Its id is no longer ours to end.
+reap_program() {
+  code=0
+  wait "$program" || code=$?
+  program=
 }
 
 # The program's question ("Vollbild?"): a window with its caption, no taller than a line of text
@@ -173,8 +178,8 @@ wait_for_question() {
 }
 
 ended_before_asking() {
-  local code=0 server=running
-  wait "$program" || code=$?
+  local code server=running
+  reap_program
   kill -0 "$xvfb" 2>/dev/null || server="gone too"
   fail "the program ended before asking, with exit code $code (its X server $server); its log:
 $(tail -20 "$dir/wine.log")"
@@ -183,10 +188,10 @@ $(tail -20 "$dir/wine.log")"
 # Escape on the question is Cancel: the program must end at once, with exit code 0.
 cancel_question() {
   timeout 10 xdotool windowfocus --sync "$question" && xdotool key Escape || fail "cannot send Escape"
-  local code=0 deadline=$((SECONDS + 20))
+  local code deadline=$((SECONDS + 20))
   while ((SECONDS < deadline)) && kill -0 "$program" 2>/dev/null; do sleep 0.1; done
   kill -0 "$program" 2>/dev/null && fail "the program still runs 20 s after Escape on its question"
-  wait "$program" || code=$?
+  reap_program
   [ "$code" -eq 0 ] || fail "the program exited with $code after Escape on its question"
 }
 
