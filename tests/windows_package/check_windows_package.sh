@@ -177,6 +177,7 @@ wait_for_question() {
   fail "no question box within 60 s"
 }
 
+# The program is gone before its question: fails with what the step can tell of why.
 ended_before_asking() {
   local code server=running
   reap_program
