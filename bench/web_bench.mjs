@@ -3,20 +3,22 @@
 // 320 x 240 picture on a canvas 62.5 times a second, and the tick rate with the CPU slowed four
 // times, as a slow phone's. Figures, never pass or fail.
 //   node bench/web_bench.mjs   (after ./dev web; run from the source tree, tests/web's npm ci done)
+// The page is driven as the web tier drives it (tests/web/driver.mjs); the DevTools figures are
+// Chromium's own.
 import { mkdtemp, readFile, rm, stat, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import * as web from '../tests/web/harness.mjs';
+import * as web from '../tests/web/driver.mjs';
 import { serve } from '../tools/web/serve.mjs';
 
 const runs = Number(process.env.VESTIGON_WEB_BENCH_RUNS ?? 5);
 const cpuSeconds = Number(process.env.VESTIGON_WEB_BENCH_SECONDS ?? 5);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// The page's bytes, as sent and gzipped.
+// The page's bytes, as sent and gzipped (page/files names them).
 async function bytes() {
-  const files = ['index.html', 'page.js', 'page.css', 'vestigon.js', 'vestigon.wasm', 'sw.js', 'vestigon.webmanifest'];
+  const files = (await web.pageFiles()).filter((f) => !f.endsWith('.png'));
   let total = 0;
   let zipped = 0;
   for (const f of files) {
@@ -33,22 +35,19 @@ async function bytes() {
 async function clickToPicture(browser, url) {
   const times = [];
   for (let i = 0; i < runs; ++i) {
-    const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
-    const page = await context.newPage();
-    await page.addInitScript(() => {
+    const page = await web.openPage(browser, url, { clock: false, init: [web.script(() => {
       const put = CanvasRenderingContext2D.prototype.putImageData;
       CanvasRenderingContext2D.prototype.putImageData = function putImageData(...args) {
         if (window.firstPicture === undefined) window.firstPicture = performance.now();
         return put.apply(this, args);
       };
       document.addEventListener('click', () => { if (window.clicked === undefined) window.clicked = performance.now(); }, true);
-    });
-    await page.goto(url);
-    await page.waitForFunction(() => window.Module && Module.calledRun);  // the program loaded, as a reader waits
-    await page.locator('#no').click();
+    })] });
+    await page.waitForFunction(() => window.vestigonDiagnostics?.().loaded);  // the program loaded, as a reader waits
+    await web.answer(page, 'no');
     await page.waitForFunction(() => window.firstPicture !== undefined);
     times.push(await page.evaluate(() => window.firstPicture - window.clicked));
-    await context.close();
+    await page.close();
   }
   console.log(`click on No to the first picture: median ${median(times).toFixed(1)} ms of ${runs} (${times.map((t) => t.toFixed(1)).join(', ')})`);
 }
@@ -86,11 +85,15 @@ async function browserCpu(rootPid) {
   return total / 100;  // USER_HZ
 }
 
-// The renderer's main-thread task time (CDP) and all the browser's CPU over `cpuSeconds`.
-async function cpuWhile(context, page) {
-  const session = await context.newCDPSession(page);
-  await session.send('Performance.enable');
-  const task = async () => (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+// The renderer's main-thread task time (Chromium's DevTools alone tell it) and all the browser's
+// CPU (with WebKit's, its X server's) over `cpuSeconds`.
+async function cpuWhile(page) {
+  let task = async () => NaN;
+  if (web.engine.name === 'chromium') {
+    const session = await page.native.context().newCDPSession(page.native);
+    await session.send('Performance.enable');
+    task = async () => (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  }
   const pid = process.pid;
   const t0 = await task();
   const c0 = await browserCpu(pid);
@@ -129,18 +132,17 @@ async function cpu(browser, url) {
   try {
     const results = {};
     for (const [name, address] of [['Vestigon', url], ['bare page', bare.url]]) {
-      const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
-      const page = await context.newPage();
-      await page.goto(address);
+      const page = await web.openPage(browser, address, { clock: false });
       if (name === 'Vestigon') {
-        await page.locator('#no').click();
-        await page.waitForFunction(() => window.Module && Module.picture !== undefined);
+        await web.answer(page, 'no');
+        await web.waitForProgram(page);
       }
-      results[name] = await cpuWhile(context, page);
-      await context.close();
+      results[name] = await cpuWhile(page);
+      await page.close();
     }
     for (const [name, r] of Object.entries(results)) {
-      console.log(`${name.padEnd(10)} renderer main thread ${r.renderer.toFixed(1)} % of a core, all the browser's processes ${r.all.toFixed(1)} %`);
+      const renderer = Number.isNaN(r.renderer) ? '' : `renderer main thread ${r.renderer.toFixed(1)} % of a core, `;
+      console.log(`${name.padEnd(10)} ${renderer}all the browser's processes ${r.all.toFixed(1)} % of a core`);
     }
   } finally {
     await new Promise((done) => bare.server.close(done));
@@ -151,16 +153,13 @@ async function cpu(browser, url) {
 // The tick rate a slow phone keeps: the page's CPU slowed `rate` times (DevTools' throttling),
 // frames run and deadlines passed over `cpuSeconds`, and the animation frames' rate.
 async function throttledTicks(browser, url, rate) {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
-  const page = await context.newPage();
-  await page.goto(url);
-  await page.locator('#no').click();
-  await page.waitForFunction(() => window.Module && Module.picture !== undefined);
-  const session = await context.newCDPSession(page);
+  const page = await web.startedWithNo(browser, url, { clock: false });
+  const session = await page.native.context().newCDPSession(page.native);
   await session.send('Emulation.setCPUThrottlingRate', { rate });
-  const counts = () => page.evaluate(() => ({
-    frames: Module._vestigon_frames_run(), deadlines: Module._vestigon_deadlines_passed(), now: performance.now(),
-  }));
+  const counts = () => page.evaluate(() => {
+    const { framesRun, deadlinesPassed } = window.vestigonDiagnostics();
+    return { frames: framesRun, deadlines: deadlinesPassed, now: performance.now() };
+  });
   const callbacks = () => page.evaluate((ms) => new Promise((done) => {
     let n = 0;
     const start = performance.now();
@@ -173,12 +172,12 @@ async function throttledTicks(browser, url, rate) {
   const seconds = (after.now - before.now) / 1000;
   console.log(`CPU slowed ${rate} times: ${((after.frames - before.frames) / seconds).toFixed(1)} frames/s run, ` +
     `${((after.deadlines - before.deadlines) / seconds).toFixed(1)} deadlines/s, ${(seen / seconds).toFixed(1)} animation frames/s`);
-  await context.close();
+  await page.close();
 }
 
 // Figures from a busy machine say little: its load is printed before and after.
 const load = async () => (await readFile('/proc/loadavg', 'utf8')).split(' ').slice(0, 3).join(' ');
-console.log(`load average ${await load()}`);
+console.log(`${web.engine.name}; load average ${await load()}`);
 const server = await web.servePage();
 const browser = await web.launch();
 try {
@@ -186,7 +185,8 @@ try {
   console.log(`(${(await stat(join(web.webDir, 'vestigon.wasm'))).size} bytes of wasm)`);
   await clickToPicture(browser, server.url);
   await cpu(browser, server.url);
-  for (const rate of [1, 4]) await throttledTicks(browser, server.url, rate);
+  // Only Chromium's DevTools slow a page's CPU.
+  if (web.engine.name === 'chromium') for (const rate of [1, 4]) await throttledTicks(browser, server.url, rate);
 } finally {
   await browser.close();
   await server.close();

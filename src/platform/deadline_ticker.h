@@ -1,4 +1,4 @@
-// deadline_ticker.h -- the timer's deadlines and the one rule both backends wait for a tick by.
+// deadline_ticker.h -- the timer's deadlines and the one rule every backend waits for a tick by.
 #pragma once
 
 #include <cstdint>

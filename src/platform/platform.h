@@ -42,7 +42,8 @@ class Shell {
   virtual void Present(const Canvas& canvas) = 0;
 };
 
-// Polled input. Every query first processes all pending window-system events.
+// Polled input. On a backend that polls its window system, every query first processes all
+// pending events; the browser's arrive between frames, each as it comes.
 class Input {
  public:
   virtual ~Input() = default;

@@ -141,4 +141,56 @@ TEST_F(DisplayMode, AModeSetByOthersAfterOursIsLeftAlone) {
   harness::SetMode(s.x.Connection(), kDesktop);
 }
 
+// Alt+Enter in the window answered No sets the same mode. Switched back, the desktop's mode and the
+// window return; killed, the guardian started with the window puts the mode back.
+TEST_F(DisplayMode, AltEnterInTheWindowSetsThe320x240ModeAndItAlwaysComesBack) {
+  ASSERT_TRUE(harness::BecomeSubreaper());
+  struct Case {
+    const char* name;
+    int signal;  // 0: switched back by F11, then ended by Escape
+    int exitCode;
+  };
+  const Case cases[] = {{"switched back", 0, 0}, {"SIGKILL", SIGKILL, 128 + SIGKILL}};
+  harness::HeadlessView view;
+  ASSERT_TRUE(view.Ready());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XProgram s(x_);
+    ASSERT_NO_FATAL_FAILURE(s.Ask(VESTIGON_PROGRAM, {"ASAN_OPTIONS=detect_leaks=0:handle_segv=0"}));
+    ASSERT_NO_FATAL_FAILURE(s.Open(harness::Reply::No));
+    const harness::TopWindow window = s.display;
+    const std::vector<pid_t> helpers = harness::ChildrenOf(s.program.pid());
+    EXPECT_EQ(helpers.size(), 1u) << "one guardian from the window on";
+    const harness::Shot before = harness::WaitForStillFrame(s.x, s.place);
+    const auto state = harness::ShownState(before, view);
+    ASSERT_TRUE(state) << "the window shows no state of the view";
+
+    ASSERT_TRUE(s.x.Key("alt+Return"));
+    ASSERT_TRUE(WaitForMode(s.x, kOurs, harness::kWaitMs)) << "the mode never changed; output: " << s.program.Output();
+    const auto full = s.x.WaitForWindow([](const harness::TopWindow& w) {
+      return XServer::IsDisplay(w) && w.x == 0 && w.y == 0 && w.width == 320 && w.height == 240;
+    });
+    ASSERT_TRUE(full) << "the display does not fill the 320x240 mode";
+    s.display = *full;
+    s.place = harness::PlacementIn(s.display);
+    harness::Shot shot;
+    EXPECT_TRUE(harness::WaitForFrame(s.x, s.place, view, {*state}, shot)) << "the view turned or is not shown";
+
+    if (c.signal != 0) {
+      ASSERT_EQ(kill(s.program.pid(), c.signal), 0);
+      EXPECT_EQ(s.program.WaitForExit(), c.exitCode);
+      EXPECT_TRUE(WaitForMode(s.x, kDesktop, 1000)) << "the guardian did not put the desktop's mode back";
+    } else {
+      ASSERT_TRUE(s.x.Key("F11"));
+      EXPECT_TRUE(WaitForMode(s.x, kDesktop, harness::kWaitMs)) << "the desktop's mode did not come back";
+      EXPECT_TRUE(s.x.WaitForWindow([&](const harness::TopWindow& w) {
+        return XServer::IsDisplay(w) && static_cast<const harness::Rect&>(w) == window;
+      })) << "the window did not come back to its place and size";
+      ASSERT_TRUE(s.x.Key("Escape"));
+      EXPECT_EQ(s.program.WaitForExit(), 0);
+    }
+    for (const pid_t helper : helpers) EXPECT_TRUE(harness::WaitGone(helper, 2000)) << "the guardian outlived its work";
+  }
+}
+
 }  // namespace

@@ -92,4 +92,39 @@ TEST(PointerState, AWarpIsTheNextPositionAndMotionAfterItAddsToIt) {
   EXPECT_EQ(pointer.X(), 161);
 }
 
+// Away from the focus the pointer is the person's, the system's and our own alike.
+TEST(PointerState, AfterAFocusLossReportsMoveNothingUntilTheFocusIsBack) {
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own ? "our own" : "the system's");
+    PointerState pointer;
+    pointer.KeepOwn(own);
+    pointer.Follow(true);
+    pointer.Moved(10, 20, 10, 20, 1);
+    pointer.Follow(false);
+    pointer.Away(true);
+    pointer.Moved(50, 70, 40, 50, 1);
+    EXPECT_EQ(pointer.X(), 10);
+    EXPECT_EQ(pointer.Y(), 20);
+    pointer.Follow(true);
+    pointer.Away(false);
+    pointer.Moved(11, 22, 1, 2, 1);
+    EXPECT_EQ(pointer.X(), 11);
+    EXPECT_EQ(pointer.Y(), 22);
+  }
+}
+
+TEST(PointerState, TheNextPositionIsAWarpsPlaceUntilItIsTaken) {
+  PointerState pointer;
+  pointer.Moved(10, 20, 0, 0, 1);
+  EXPECT_EQ(pointer.NextX(), 10);
+  pointer.Warp(160, 120);
+  EXPECT_EQ(pointer.NextX(), 160);
+  EXPECT_EQ(pointer.NextY(), 120);
+  EXPECT_EQ(pointer.X(), 10);
+  pointer.TakeWarp();
+  pointer.Moved(3, 4, 0, 0, 1);
+  EXPECT_EQ(pointer.NextX(), 3);
+  EXPECT_EQ(pointer.NextY(), 4);
+}
+
 }  // namespace

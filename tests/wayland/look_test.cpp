@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -45,6 +46,23 @@ struct LookSession : harness::ProgramSession {
     ASSERT_NO_FATAL_FAILURE(Start(c.session, c.outputScale, add));
     ASSERT_NO_FATAL_FAILURE(Answer(c.fullScreen));
     place = harness::PlacementIn(display, c.outputScale);
+  }
+
+  // The state the window shows once its picture rests. A floating window may still be moving to
+  // its place: its rectangle is read again each time.
+  void ReadRestingState(int outputScale) {
+    harness::Shot shot;
+    WaitUntil([&] {
+      if (const auto now = sway.WaitForView([](const harness::View& v) { return harness::IsDisplay(v); }, 0)) {
+        display = *now;
+        place = harness::PlacementIn(display, outputScale);
+      }
+      shot = harness::WaitForStillFrame(sway, place);
+      return harness::ShownState(shot, view).has_value();
+    });
+    const auto shown = harness::ShownState(shot, view);
+    ASSERT_TRUE(shown) << "the window shows no state of the view";
+    state = *shown;
   }
 
   // A move of (dx, dy) display pixels, made by the pointer in layout pixels, must leave the view
@@ -182,6 +200,113 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Sway, CompositorTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+// The display's criteria for swaymsg: its app_id natively, its X class through Xwayland.
+std::string DisplayCriteria(Session session) {
+  return std::string(session == Session::Wayland ? "[app_id=\"^" : "[class=\"^") + VESTIGON_APP_ID + "$\"]";
+}
+
+class ResizeTest : public ::testing::TestWithParam<Case> {};
+
+// The window made 960 x 720 by the compositor (as a person's drag or maximise would), then full
+// screen by Alt+Enter and back by F11: each time the picture at the largest whole factor, the view
+// unturned, and mouse look by the screen pixels over the factor.
+TEST_P(ResizeTest, TheResizedWindowAndTheSwitchToFullScreenAndBackKeepTheViewAndTheLook) {
+  const Case& c = GetParam();
+  LookSession s;
+  ASSERT_NO_FATAL_FAILURE(s.Open(c));
+  ASSERT_NO_FATAL_FAILURE(s.ReadRestingState(c.outputScale));
+
+  // Waits for the display as `match` wants it showing the frame of the state it had; its rectangle
+  // is read again each time, as a floating window shown again may still be moving to its place.
+  const auto expectUnturned = [&](const std::function<bool(const harness::View&)>& match, int scale) {
+    harness::Shot now;
+    bool placed = false;
+    const bool matched = WaitUntil([&] {
+      const auto view = s.sway.WaitForView([&](const harness::View& v) { return harness::IsDisplay(v) && match(v); }, 0);
+      if (!view) return false;
+      placed = true;
+      s.display = *view;
+      s.place = harness::PlacementIn(s.display, c.outputScale);
+      now = harness::TakeShot(s.sway, s.place);
+      return now.ok && now.uneven == 0 && harness::Differences(*now.frame, s.view.Draw(s.state)) == 0;
+    });
+    ASSERT_TRUE(placed) << "the display never came to the size wanted";
+    EXPECT_EQ(s.place.scale, scale);
+    EXPECT_TRUE(matched) << "expected " << harness::Describe(s.state) << "; status line reads \"" << ReadLine(*now.frame, 0)
+                       << "\", " << now.uneven << " display pixels not whole blocks";
+  };
+  const auto windowed = [](const harness::View& v) { return !v.fullScreen && v.width == 960 && v.height == 720; };
+
+  // Without decorations the container's size is the window's.
+  ASSERT_TRUE(s.sway.Swaymsg({DisplayCriteria(c.session), "border", "none"}));
+  ASSERT_TRUE(s.sway.Swaymsg({DisplayCriteria(c.session), "resize", "set", "960", "720"}));
+  ASSERT_NO_FATAL_FAILURE(expectUnturned(windowed, 3));
+  ASSERT_NO_FATAL_FAILURE(s.Look(10, -5));  // 30 and 15 screen pixels
+
+  // Alt as a key, as a keyboard has it. Through Xwayland SDL 2 reads the modifiers of wtype's
+  // keyboard, whose keys change with each call, from a table made at its start: F11 there.
+  if (c.session == Session::Wayland) {
+    ASSERT_TRUE(s.sway.Keys({"-P", "Alt_L", "-k", "Return", "-p", "Alt_L"}));
+  } else {
+    ASSERT_TRUE(s.sway.Key("F11"));
+  }
+  ASSERT_NO_FATAL_FAILURE(expectUnturned([](const harness::View& v) { return v.fullScreen; }, 3));
+  ASSERT_NO_FATAL_FAILURE(s.Look(-7, 4));
+
+  ASSERT_TRUE(s.sway.Key("F11"));
+  ASSERT_NO_FATAL_FAILURE(expectUnturned(windowed, 3));
+  ASSERT_NO_FATAL_FAILURE(s.Look(10, 0));
+
+  ASSERT_TRUE(s.sway.Key("Escape"));
+  EXPECT_EQ(s.program.WaitForExit(), 0) << s.program.Output();
+}
+
+class FocusTest : public ::testing::TestWithParam<Case> {};
+
+// W held while the display's workspace gives way to another, and let go there: back, the view
+// has not turned and stands still, short of the wall a forgotten key would walk it to.
+TEST_P(FocusTest, AKeyHeldWhenTheFocusWentDoesNotWalkAfterIt) {
+  const Case& c = GetParam();
+  LookSession s;
+  ASSERT_NO_FATAL_FAILURE(s.Open(c));
+  ASSERT_NO_FATAL_FAILURE(s.ReadRestingState(c.outputScale));
+  for (int toTheRow = ((static_cast<int>(s.state.yaw - kAlongTheRow) % 360) + 360) % 360; toTheRow > 0;
+       toTheRow -= std::min(toTheRow, 60)) {
+    ASSERT_NO_FATAL_FAILURE(s.Look(std::min(toTheRow, 60), 0));
+  }
+
+  // One keyboard holds W across the switch; it lets go while the other workspace is shown.
+  const pid_t held = harness::Spawn({"wtype", "-s", "300", "-P", "w", "-s", "2000", "-p", "w"},
+                                    s.sway.ClientEnvironment(), false, "/dev/null");
+  ASSERT_GT(held, 0);
+  EXPECT_TRUE(WaitUntil([&] {
+    const harness::Shot now = harness::TakeShot(s.sway, s.place);
+    return now.ok && harness::Differences(*now.frame, s.view.Draw(s.state)) != 0;
+  })) << "holding W does not walk";
+  ASSERT_TRUE(s.sway.Swaymsg({"workspace", "2"}));
+  EXPECT_TRUE(harness::WaitExit(held, harness::kWaitMs).has_value());
+  ASSERT_TRUE(s.sway.Swaymsg({"workspace", "1"}));
+
+  const harness::Shot still = harness::WaitForStillFrame(s.sway, s.place, 300, 3000);
+  ASSERT_TRUE(still.ok) << "still walking after the focus came back";
+  EXPECT_EQ(harness::StatusYaw(*still.frame), static_cast<double>(s.state.yaw)) << "the return turned the view";
+  int steps = 0;
+  ASSERT_TRUE(harness::StepsWalked(s.view, *still.frame, s.state, kStepsToTheWall + 1, steps));
+  EXPECT_LT(steps, kStepsToTheWall) << "the key was never let go";
+  ASSERT_TRUE(s.sway.Key("Escape"));
+  EXPECT_EQ(s.program.WaitForExit(), 0) << s.program.Output();
+}
+
+const Case kWindowCases[] = {
+    {"XwaylandWindow", Session::Xwayland, false, 1},
+    {"WaylandWindow", Session::Wayland, false, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sway, ResizeTest, ::testing::ValuesIn(kWindowCases),
+                         [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sway, FocusTest, ::testing::ValuesIn(kWindowCases),
                          [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 size_t Count(const std::string& text, const std::string& part) {

@@ -1,18 +1,12 @@
 // Every failure says one line on the page and leaves full screen and the lock; the page runs
 // under its strict Content-Security-Policy.
-import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import * as web from './harness.mjs';
+import { describe, test } from './harness.mjs';
 
-let browser;
-before(async () => {
-  browser = await web.launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const shared = web.sharedBrowserAndPage();
 
 const loadFailure = 'Vestigon could not load its program (vestigon.wasm is missing or damaged).';
 
@@ -26,48 +20,42 @@ describe('failures', () => {
   ];
   for (const c of cases) {
     test(`${c.name}: one line, no question`, () => web.withServer(c.replies ?? {}, async (url) => {
-      const context = await browser.newContext();
-      const page = await context.newPage();
-      if (c.init) await page.addInitScript(c.init);
-      await page.goto(url);
-      await page.waitForFunction((text) => document.getElementById('line').textContent === text, c.line, { timeout: 20_000 });
-      assert.equal(await page.locator('#question').isVisible(), false);
-      await context.close();
+      const page = await web.openPage(shared.browser, url, { clock: false, init: c.init ? [web.script(c.init)] : [] });
+      await web.waitForLine(page, c.line);
+      assert.equal(await web.visible(page, '#question'), false);
+      await page.close();
     }));
   }
 
-  test('a failure after the answer: its line, full screen and the lock left', () => web.withServer({}, async (url) => {
-    const { context, page } = await web.openPage(browser, url, { clock: false });
-    await page.waitForFunction(() => window.Module && typeof Module._vestigon_start === 'function');
-    await page.evaluate(() => {
-      Module._vestigon_start = () => { throw new Error('the program broke'); };
+  test('a failure after the answer: its line, full screen and the lock left', () => {
+    // A program that loads and breaks in its start.
+    const broken = 'export default async (module) => ({ ...module, _vestigon_start() { throw new Error(\'the program broke\'); } });';
+    return web.withServer({ '/vestigon.js': { body: broken, type: 'text/javascript' } }, async (url) => {
+      const page = await web.openPage(shared.browser, url, { clock: false });
+      await page.waitForFunction(() => window.vestigonDiagnostics().loaded);
+      await web.answer(page, 'yes');
+      await web.waitForLine(page, 'Vestigon stopped: the program broke');
+      await page.waitForFunction(() => document.fullscreenElement === null && document.pointerLockElement === null);
+      await page.close();
     });
-    await web.answer(page, 'yes');
-    await page.waitForFunction(() => document.getElementById('line').textContent !== '');
-    assert.equal(await web.line(page), 'Vestigon stopped: the program broke');
-    await page.waitForFunction(() => document.fullscreenElement === null && document.pointerLockElement === null);
-    await context.close();
-  }));
+  });
 
   test('without JavaScript the page says it needs it', () => web.withServer({}, async (url) => {
-    const context = await browser.newContext({ javaScriptEnabled: false });
-    const page = await context.newPage();
-    await page.goto(url);
-    assert.equal((await page.locator('#line').innerText()).trim(), 'Vestigon needs JavaScript, which is turned off for this page.');
-    await context.close();
+    const page = await web.openPage(shared.browser, url, { clock: false, javaScript: false });
+    assert.equal((await page.text('#line')).trim(), 'Vestigon needs JavaScript, which is turned off for this page.');
+    await page.close();
   }));
 });
 
 describe('the strict Content-Security-Policy', () => {
   test('the page runs under it with no violation, and it is in force', () => web.withServer({}, async (url) => {
-    const { context, page, problems } = await web.openPage(browser, url);
-    const response = await page.reload();
-    assert.match(response.headers()['content-security-policy'], /script-src 'self' 'wasm-unsafe-eval';/);
+    const page = await web.openPage(shared.browser, url);
+    assert.match(page.response.headers['content-security-policy'], /script-src 'self' 'wasm-unsafe-eval';/);
     await web.answer(page, 'no');
     await web.waitForProgram(page);
     await web.runTicks(page, 3);
     assert.deepEqual(await page.evaluate(() => window.violations), []);
-    assert.deepEqual(problems, []);
+    assert.deepEqual(page.problems, []);
     // In force: an inline script is refused.
     await page.evaluate(() => {
       const script = document.createElement('script');
@@ -75,7 +63,7 @@ describe('the strict Content-Security-Policy', () => {
       document.body.appendChild(script);
     });
     assert.equal(await page.evaluate(() => window.inlineRan ?? false), false);
-    await context.close();
+    await page.close();
   }));
 
   test('nothing in the page comes from another origin, and its script has no eval', async () => {

@@ -1,7 +1,7 @@
 // The page's zip for game sites (tools/web/package.sh): index.html at its root, every file the
 // page needs, one date for all, the same bytes from a second build under another clock, zone
 // and umask; unpacked and served, it runs.
-import { after, before, describe, test } from 'node:test';
+import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
@@ -9,6 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import * as web from './harness.mjs';
+import { describe, test } from './harness.mjs';
 
 const run = promisify(execFile);
 const epoch = 1_765_000_001;  // an odd second: zip dates count pairs of seconds
@@ -43,8 +44,7 @@ describe('the web zip', () => {
     const zip = await makeZip('first');
     const list = await entries(zip);
     const names = list.map(([name]) => name);
-    assert.deepEqual(names, ['LICENSE.txt', 'icon-192.png', 'icon-512.png', 'index.html', 'page.css', 'page.js',
-      'sw.js', 'vestigon.js', 'vestigon.png', 'vestigon.wasm', 'vestigon.webmanifest']);
+    assert.deepEqual(names, ['LICENSE.txt', ...await web.pageFiles()].sort());
     const when = new Date((epoch - 1) * 1000);
     const expected = [when.getUTCFullYear(), when.getUTCMonth() + 1, when.getUTCDate(), when.getUTCHours(), when.getUTCMinutes(), when.getUTCSeconds()];
     for (const [name, date, size] of list) {
@@ -69,7 +69,7 @@ describe('the web zip', () => {
     const server = await web.servePage({}, { dir });
     const browser = await web.launch();
     try {
-      const { page } = await web.startedWithNo(browser, server.url);
+      const page = await web.startedWithNo(browser, server.url);
       await web.runTicks(page, 2);
       assert.equal(await web.framesRun(page), 3);
     } finally {

@@ -1,74 +1,74 @@
 // The question's answers and the picture: on the page, in full screen, at devicePixelRatio 2,
 // equal to the headless backend's frame for the same start.
-import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import * as web from './harness.mjs';
+import { describe, test } from './harness.mjs';
 
 const shared = web.sharedBrowserAndPage();
-
-// Clicks No at a whole-pixel point of its button; the picture pixel under it, as the page reads it.
-async function clickNo(page) {
-  await page.locator('#question').waitFor({ state: 'visible' });
-  const button = await page.locator('#no').boundingBox();
-  const at = { x: Math.round(button.x + button.width / 3), y: Math.round(button.y + button.height / 2) };
-  const picture = await page.locator('#picture').boundingBox();
-  await web.answer(page, 'no', at);
-  return {
-    x: Math.min(319, Math.max(0, Math.floor(((at.x - picture.x) * 320) / picture.width))),
-    y: Math.min(239, Math.max(0, Math.floor(((at.y - picture.y) * 240) / picture.height))),
-  };
-}
-
-async function expectFrame(shown, expected) {
-  const { count, first } = web.differences(shown, expected);
-  assert.equal(count, 0, `${count} pixels differ, the first at ${first}`);
-}
+const open = (options) => web.openPage(shared.browser, shared.url, options);
+const pictureCursor = (page) => page.evaluate(() => getComputedStyle(document.getElementById('picture')).cursor);
 
 describe('the question', () => {
   test('Cancel ends it at once: no program, no picture, the page says it ended', async () => {
-    const { context, page, problems } = await web.openPage(shared.browser, shared.url);
+    const page = await open();
     await web.answer(page, 'cancel');
     assert.equal(await web.line(page), 'Vestigon ended.');
-    assert.equal(await page.locator('#again').isVisible(), true);
-    assert.equal(await page.evaluate(() => window.Module?.picture), undefined);
+    assert.equal(await web.visible(page, '#again'), true);
+    assert.equal((await web.diagnostics(page)).pictureShown, false);
     const pixels = await web.canvasPixels(page);
     assert.ok(pixels.every((v, i) => i % 4 === 3 || v === 0), 'the canvas stays black');
-    assert.deepEqual(problems, []);
-    await context.close();
+    assert.deepEqual(page.problems, []);
+    await page.close();
   });
 
   test('Escape is Cancel, Tab and Shift+Tab go round the buttons', async () => {
-    const { context, page } = await web.openPage(shared.browser, shared.url);
-    await page.locator('#question').waitFor({ state: 'visible' });
+    const page = await open();
+    await web.waitForQuestion(page);
     const focused = () => page.evaluate(() => document.activeElement.id);
     assert.equal(await focused(), 'yes');  // the default
     const order = [];
     for (let i = 0; i < 3; ++i) {
-      await page.keyboard.press('Tab');
+      await web.press(page, 'Tab');
       order.push(await focused());
     }
     assert.deepEqual(order, ['no', 'cancel', 'yes']);
-    await page.keyboard.press('Shift+Tab');
+    await page.keyDown('ShiftLeft', 'Shift');
+    await web.press(page, 'Tab');
+    await page.keyUp('ShiftLeft', 'Shift');
     assert.equal(await focused(), 'cancel');
-    await page.keyboard.press('Escape');
+    await web.press(page, 'Escape');
     assert.equal(await web.line(page), 'Vestigon ended.');
-    await context.close();
+    await page.close();
   });
 });
 
 describe('the first picture', () => {
   test('No: the picture on the page, the pointer where No was clicked', async () => {
-    const { context, page, problems } = await web.openPage(shared.browser, shared.url);
-    const spot = await clickNo(page);
-    await web.waitForProgram(page);
-    await expectFrame(await web.canvasPixels(page), await web.headlessFrame('no', 1, [`${spot.x},${spot.y}@0`]));
+    const { page, spot } = await web.startWithNo(shared.browser, shared.url, { at: (b) => b.x + b.width / 3 });
+    const expected = await web.headlessFrame('no', 1, [spot]);
+    web.expectSame(await web.canvasPixels(page), expected);
     assert.equal(await page.evaluate(() => document.fullscreenElement), null);
     // 1024 x 768 holds the picture three times, centred, the line below it.
     const shown = await web.shownPixels(page, 3);
     assert.equal(shown.uneven, 0);
-    await expectFrame(shown.pixels, await web.headlessFrame('no', 1, [`${spot.x},${spot.y}@0`]));
-    assert.deepEqual(problems, []);
-    await context.close();
+    web.expectSame(shown.pixels, expected);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  // A phone held sideways with its toolbar shown: the viewport is smaller than the screen. The
+  // whole picture shows within the viewport, twice in device pixels, at whole device pixels.
+  test('a tap on No on a phone whose toolbar takes part of the screen: the whole picture in the viewport', async () => {
+    const viewport = { width: 740, height: 300 };
+    const { page, spot } = await web.startWithNo(shared.browser, shared.url,
+      { tap: true, viewport, screen: { width: 740, height: 360 }, scale: 2 });
+    const box = await page.box('#picture');
+    assert.deepEqual([box.y, box.y + box.height], [30, 270], 'centred in the viewport');
+    assert.equal(await page.evaluate(() => document.getElementById('stage').clientHeight), viewport.height);
+    const shown = await web.shownPixels(page, 2);
+    assert.equal(shown.uneven, 0);
+    web.expectSame(shown.pixels, await web.headlessFrame('no', 1, [spot]));
+    await page.close();
   });
 
   const fullScreens = [
@@ -78,58 +78,53 @@ describe('the first picture', () => {
   ];
   for (const { screen, scale, block } of fullScreens) {
     test(`Yes: full screen at ${screen.width} x ${screen.height}, devicePixelRatio ${scale}, the picture ${block} times`, async () => {
-      const { context, page, problems } = await web.openPage(shared.browser, shared.url, { viewport: screen, scale });
+      web.cannotIn(['webkit'], 'cover its screen in full screen: with no window manager its window keeps its size');
+      const page = await open({ viewport: screen, scale });
       await web.answer(page, 'yes');
       await web.waitForProgram(page);
       assert.equal(await page.evaluate(() => document.fullscreenElement?.id), 'stage');
       const expected = await web.headlessFrame('yes', 1);  // the pointer starts in the middle
-      await expectFrame(await web.canvasPixels(page), expected);
+      web.expectSame(await web.canvasPixels(page), expected);
       const shown = await web.shownPixels(page, block);
       assert.equal(shown.uneven, 0, 'every picture pixel one block of one colour');
-      await expectFrame(shown.pixels, expected);
-      const box = await page.locator('#picture').boundingBox();
+      web.expectSame(shown.pixels, expected);
+      const box = await page.box('#picture');
       assert.deepEqual([box.x * 2 + box.width, box.y * 2 + box.height].map(Math.round), [screen.width, screen.height], 'centred');
-      assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('picture')).cursor), 'none');
-      assert.deepEqual(problems, []);
-      await context.close();
+      assert.equal(await pictureCursor(page), 'none');
+      assert.deepEqual(page.problems, []);
+      await page.close();
     });
   }
 
   test('Yes with full screen refused: the picture goes on on the page, and the line says so', async () => {
-    const refuse = () => {
-      Element.prototype.requestFullscreen = () => Promise.reject(new TypeError('refused'));
-    };
-    const { context, page, problems } = await web.openPage(shared.browser, shared.url, { init: [refuse] });
+    const refuse = web.spy('Element.prototype.requestFullscreen', 'fullScreens', { reply: 'reject' });
+    const page = await open({ init: [refuse] });
     await web.answer(page, 'yes');
     await web.waitForProgram(page);
-    await page.waitForFunction(() => document.getElementById('line').textContent !== '');
-    assert.equal(await web.line(page), 'Full screen was refused: Vestigon runs on the page.');
+    await web.waitForLine(page, 'Full screen was refused: Vestigon runs on the page.');
     assert.equal(await page.evaluate(() => document.fullscreenElement), null);
     const shown = await web.shownPixels(page, 3);
     assert.equal(shown.uneven, 0);
-    await expectFrame(shown.pixels, await web.headlessFrame('yes', 1));
-    assert.deepEqual(problems, []);
-    await context.close();
+    web.expectSame(shown.pixels, await web.headlessFrame('yes', 1));
+    assert.deepEqual(page.problems, []);
+    await page.close();
   });
 
   test('a zoom that changes devicePixelRatio re-fits the picture to whole device pixels', async () => {
-    const { context, page } = await web.openPage(shared.browser, shared.url, { viewport: { width: 1024, height: 768 } });
-    await clickNo(page);
-    await web.waitForProgram(page);
-    const session = await context.newCDPSession(page);
-    // Chromium's zoom: the CSS viewport shrinks to 512 x 384 and devicePixelRatio becomes 2.
-    await session.send('Emulation.setDeviceMetricsOverride', { width: 512, height: 384, deviceScaleFactor: 2, mobile: false });
-    // The page re-fits in its resize and media-query handlers, which run after the ratio changes.
+    const { page } = await web.startWithNo(shared.browser, shared.url);
+    // The zoom: the CSS viewport shrinks to 512 x 384 and devicePixelRatio becomes 2. The page
+    // re-fits in its resize and media-query handlers, which run after the ratio changes:
+    // 1024 x 768 device pixels again, three times, at whole device pixels, centred.
+    await page.setViewport({ width: 512, height: 384, scale: 2 });
     const placement = () => {
       const box = document.getElementById('picture').getBoundingClientRect();
-      return [box.x, box.y, box.width, box.height].map((v) => v * devicePixelRatio);
+      return [box.x, box.y, box.width, box.height].map((v) => v * devicePixelRatio).join(' ');
     };
-    await page.waitForFunction(() => devicePixelRatio === 2
-      && document.getElementById('picture').getBoundingClientRect().width * devicePixelRatio === 960, null, { timeout: 5000 })
-      .catch(() => {});  // the check below says what it is instead
-    const placed = await page.evaluate(placement);
-    // 1024 x 768 device pixels again: three times, at whole device pixels, centred.
-    assert.deepEqual(placed, [32, 24, 960, 720]);
-    await context.close();
+    const expected = '32 24 960 720';
+    await page.waitForFunction(() => {
+      const box = document.getElementById('picture').getBoundingClientRect();
+      return [box.x, box.y, box.width, box.height].map((v) => v * devicePixelRatio).join(' ') === '32 24 960 720';
+    }, null, { timeout: 5000 }).catch(async () => assert.fail(`the picture at ${await page.evaluate(placement)} device pixels, not ${expected}`));
+    await page.close();
   });
 });

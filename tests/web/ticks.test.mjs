@@ -1,35 +1,25 @@
 // The world's 62.5 ticks a second at any rate of animation frames, and no burst after a pause.
-import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import * as web from './harness.mjs';
+import { describe, test } from './harness.mjs';
 
-let server;
-before(async () => {
-  server = await web.servePage();
-});
-after(async () => {
-  await server?.close();
-});
+const shared = web.sharedBrowserAndPage();
 
-const counts = (page) => page.evaluate(() => ({
-  frames: Module._vestigon_frames_run(),
-  deadlines: Module._vestigon_deadlines_passed(),
-}));
+const counts = async (page) => {
+  const { framesRun: frames, deadlinesPassed: deadlines } = await web.diagnostics(page);
+  return { frames, deadlines };
+};
 
 describe('ticks', () => {
   test('a paused page goes on from now: at most four frames, then one a tick', async () => {
-    const browser = await web.launch();
-    try {
-      const { page } = await web.startedWithNo(browser, server.url);
-      await web.runTicks(page, 2);
-      assert.deepEqual(await counts(page), { frames: 3, deadlines: 3 });
-      await page.clock.fastForward(10_000);  // one animation frame after 10 s without any
-      assert.deepEqual(await counts(page), { frames: 7, deadlines: 3 + 625 });
-      await web.runTicks(page, 1);
-      assert.deepEqual(await counts(page), { frames: 8, deadlines: 3 + 626 });
-    } finally {
-      await browser.close();
-    }
+    const page = await web.startedWithNo(shared.browser, shared.url);
+    await web.runTicks(page, 2);
+    assert.deepEqual(await counts(page), { frames: 3, deadlines: 3 });
+    await web.jump(page, 10_000);  // one animation frame after 10 s without any
+    assert.deepEqual(await counts(page), { frames: 7, deadlines: 3 + 625 });
+    await web.runTicks(page, 1);
+    assert.deepEqual(await counts(page), { frames: 8, deadlines: 3 + 626 });
+    await page.close();
   });
 
   // Animation frames further apart than a tick, as on a slow phone: one frame a deadline passed,
@@ -40,61 +30,62 @@ describe('ticks', () => {
   ];
   for (const [name, gap, callbacks, expected] of slow) {
     test(`callbacks ${name}: one frame a deadline passed, at most four`, async () => {
-      const browser = await web.launch();
-      try {
-        const { page } = await web.startedWithNo(browser, server.url);
-        for (let i = 0; i < callbacks; ++i) await page.clock.fastForward(gap);  // one animation frame each
-        assert.deepEqual(await counts(page), expected);
-      } finally {
-        await browser.close();
-      }
+      const page = await web.startedWithNo(shared.browser, shared.url);
+      for (let i = 0; i < callbacks; ++i) await web.jump(page, gap);
+      assert.deepEqual(await counts(page), expected);
+      await page.close();
     });
   }
 
-  // Real time: animation frames at the display's rate, or as fast as Chromium runs them.
-  for (const args of [[], ['--disable-frame-rate-limit']]) {
-    test(`Chromium ${args.join(' ') || 'at its normal frame rate'}: one frame a deadline passed`, async () => {
-      const browser = await web.launch(args);
+  // The status line's frames a second where callbacks bunch frames: each frame is counted at its
+  // own tick's time, so after 2.1 s the picture is the headless backend's, figure and all (62 or
+  // 63), whatever the callbacks' spacing. Counted at the callback's time it read up to 66.
+  for (const gap of [16, 33, 50]) {
+    test(`callbacks ${gap} ms apart: the status line counts the tick rate`, async () => {
+      const { page, spot } = await web.startWithNo(shared.browser, shared.url);
+      for (let ms = 0; ms < 2100; ms += gap) await web.jump(page, gap);
+      const { frames, deadlines } = await counts(page);
+      assert.equal(frames, deadlines, 'no deadline forgotten');
+      await web.expectHeadless(page, 'no', frames, [spot]);
+      await page.close();
+    });
+  }
+
+  // Real time: animation frames at the display's rate, or as fast as Chromium runs them. Over
+  // 1.5 s, each animation frame of ours (right after the program's, in the same frame) reads what
+  // the program ran in it: one frame for each deadline passed, at most four, whatever the machine.
+  const rates = [[null, 'at its normal frame rate'], [['--disable-frame-rate-limit'], 'unlimited']];
+  for (const [args, name] of rates) {
+    test(`real animation frames, ${name}: one frame a deadline passed`, async () => {
+      const browser = args ? await web.launch(args) : shared.browser;
       try {
-        const { page } = await web.startedWithNo(browser, server.url, { clock: false });
-        // Over at least 1.5 s: the page's animation frames, the longest gap between two, and the
-        // counts. Times are performance.now() in a callback that runs right after the program's
-        // own in the same frame, the clock the program counts deadlines by; the last frame may
-        // come well after 1.5 s on a busy machine, so the deadlines are weighed against the span.
+        const page = await web.startedWithNo(browser, shared.url, { clock: false });
         const seen = await page.evaluate(() => new Promise((done) => {
-          const counted = () => [Module._vestigon_frames_run(), Module._vestigon_deadlines_passed()];
-          const stamps = [];
-          let first = null;
+          const read = () => {
+            const d = window.vestigonDiagnostics();
+            return [d.framesRun, d.deadlinesPassed];
+          };
+          const steps = [];
+          let last = read();
+          const start = performance.now();
           const frame = () => {
-            const now = performance.now();
-            if (first === null) first = counted();
-            stamps.push(now);
-            if (now - stamps[0] < 1500) {
-              requestAnimationFrame(frame);
-              return;
-            }
-            const last = counted();
-            done({
-              callbacks: stamps.length,
-              span: now - stamps[0],
-              longest: Math.max(...stamps.slice(1).map((s, i) => s - stamps[i])),
-              frames: last[0] - first[0],
-              deadlines: last[1] - first[1],
-            });
+            const now = read();
+            steps.push([now[0] - last[0], now[1] - last[1]]);
+            last = now;
+            if (performance.now() - start < 1500) requestAnimationFrame(frame);
+            else done(steps);
           };
           requestAnimationFrame(frame);
         }));
-        const { frames, deadlines, span } = seen;
-        const rate = ((deadlines * 1000) / span).toFixed(1);
-        // A gap over four ticks (a machine too busy) forgets deadlines by design: then fewer
-        // frames. Below 3.5 ticks none can be forgotten, whatever the program's own callback
-        // took before ours.
-        if (seen.longest <= 3.5 * web.tickMs) assert.equal(frames, deadlines);
-        else assert.ok(frames <= deadlines && frames >= deadlines - Math.ceil(seen.longest / web.tickMs), `${frames} frames, ${deadlines} deadlines`);
-        assert.ok(Math.abs(deadlines - span / web.tickMs) <= 2, `${deadlines} deadlines in ${span.toFixed(1)} ms`);
-        console.log(`# ${seen.callbacks} animation frames in ${span.toFixed(1)} ms, ${frames} frames run, ${deadlines} deadlines (${rate}/s), longest gap ${seen.longest.toFixed(1)} ms`);
+        const wrong = seen.filter(([frames, deadlines]) => frames !== Math.min(deadlines, 4));
+        assert.deepEqual(wrong, [], 'callbacks that ran other than one frame a deadline, at most four');
+        const frames = seen.reduce((sum, [f]) => sum + f, 0);
+        const deadlines = seen.reduce((sum, [, d]) => sum + d, 0);
+        assert.ok(frames > 0, 'frames ran');
+        console.log(`# ${seen.length} animation frames in 1.5 s, ${frames} frames run, ${deadlines} deadlines`);
+        await page.close();
       } finally {
-        await browser.close();
+        if (args) await browser.close();
       }
     });
   }

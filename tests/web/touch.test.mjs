@@ -1,26 +1,21 @@
 // Touch controls on a touch screen: taps answer, the stick walks, a drag on the right looks, the
 // close button ends; against the headless backend's frames for the same input, as the mouse and
-// keyboard's are (input.test.mjs). Fingers go down and move through the DevTools protocol.
-import { describe, test } from 'node:test';
+// keyboard's are (input.test.mjs).
 import assert from 'node:assert/strict';
 import * as web from './harness.mjs';
+import { describe, test } from './harness.mjs';
 
 const shared = web.sharedBrowserAndPage();
 
 // Fingers on the touch screen: `points` are [id, x, y] in CSS pixels, all the fingers down after
 // the step; an end lifts them all.
-async function fingers(page) {
-  const session = await page.context().newCDPSession(page);
-  const send = (type, points = []) => session.send('Input.dispatchTouchEvent',
-    { type, touchPoints: points.map(([id, x, y]) => ({ id, x, y })) });
-  return {
-    down: (points) => send('touchStart', points),
-    move: (points) => send('touchMove', points),
-    up: () => send('touchEnd'),
-  };
-}
+const fingers = (page) => ({
+  down: (points) => page.touch('start', points),
+  move: (points) => page.touch('move', points),
+  up: () => page.touch('end'),
+});
 
-const shown = (page, id) => page.locator(`#${id}`).isVisible();
+const shown = (page, id) => web.visible(page, `#${id}`);
 const startByTap = (init = []) => web.startWithNo(shared.browser, shared.url, { tap: true, init });
 
 // Where the left thumb lands, and the right finger; well inside each half of a 1024 x 768 page.
@@ -30,54 +25,49 @@ const right = [700, 400];
 describe('touch: the question', () => {
   test('the buttons are large enough for a finger where the pointer is coarse, before any touch', async () => {
     for (const [touch, tall] of [[true, true], [false, false]]) {
-      const { context, page } = await web.openPage(shared.browser, shared.url, { touch });
-      const box = await page.locator('#yes').boundingBox();
+      const page = await web.openPage(shared.browser, shared.url, { touch });
+      await web.waitForQuestion(page);
+      const box = await page.box('#yes');
       assert.equal(box.height >= 44, tall, `Yes is ${box.height} CSS pixels tall on ${touch ? 'a touch screen' : 'a mouse'}`);
-      await context.close();
+      await page.close();
     }
   });
 
   test('a tap on No: the program runs with the controls shown, no lock asked nor its line', async () => {
-    const { context, page } = await startByTap();
+    const { page } = await startByTap();
     await web.runTicks(page, 2);
     assert.equal(await shown(page, 'touch'), true);
     assert.equal(await shown(page, 'close'), true);
-    assert.deepEqual(await page.evaluate(() => window.locksAsked), []);
+    assert.deepEqual(await web.spied(page, 'locks'), []);
     assert.equal(await web.line(page), '');
-    await context.close();
+    await page.close();
   });
 
   test('a tap on Cancel ends it at once', async () => {
-    const { context, page } = await web.openPage(shared.browser, shared.url, { touch: true });
+    const page = await web.openPage(shared.browser, shared.url, { touch: true });
     await web.answer(page, 'cancel', null, { tap: true });
     assert.equal(await web.line(page), 'Vestigon ended.');
     assert.equal(await shown(page, 'touch'), false);
-    assert.equal(await page.evaluate(() => window.Module?.picture), undefined);
-    await context.close();
+    assert.equal((await web.diagnostics(page)).pictureShown, false);
+    await page.close();
   });
 
   test('a tap on Yes: full screen turned to landscape, and turning the phone re-fits the picture', async () => {
-    const orientation = () => {
-      window.orientationLocks = [];
-      screen.orientation.lock = (how) => {
-        window.orientationLocks.push({ how, fullScreen: document.fullscreenElement?.id ?? null });
-        return Promise.resolve();
-      };
-    };
-    const { context, page } = await web.openPage(shared.browser, shared.url, { touch: true, init: [web.recordLocks, orientation] });
+    const orientation = web.spy('screen.orientation.lock', 'orientationLocks', { note: 'fullScreen', reply: 'resolve' });
+    const page = await web.openPage(shared.browser, shared.url, { touch: true, init: [web.recordLocks, orientation] });
     await web.answer(page, 'yes', null, { tap: true });
     await web.waitForProgram(page);
-    await page.waitForFunction(() => window.orientationLocks.length > 0);
-    assert.deepEqual(await page.evaluate(() => window.orientationLocks), [{ how: 'landscape', fullScreen: 'stage' }]);
-    assert.deepEqual(await page.evaluate(() => window.locksAsked), []);
+    await page.waitForFunction(() => window.spied.orientationLocks.length > 0);
+    assert.deepEqual(await web.spied(page, 'orientationLocks'), [{ arg: 'landscape', fullScreen: 'stage' }]);
+    assert.deepEqual(await web.spied(page, 'locks'), []);
     // Upright, 768 x 1024: twice, centred; back on its side, 1024 x 768: three times.
     for (const [width, height, box] of [[768, 1024, [64, 272, 640, 480]], [1024, 768, [32, 24, 960, 720]]]) {
-      await page.setViewportSize({ width, height });
+      await page.setViewport({ width, height });
       await page.waitForFunction((w) => document.getElementById('picture').getBoundingClientRect().width === w, box[2]);
-      const b = await page.locator('#picture').boundingBox();
+      const b = await page.box('#picture');
       assert.deepEqual([b.x, b.y, b.width, b.height], box);
     }
-    await context.close();
+    await page.close();
   });
 });
 
@@ -92,8 +82,8 @@ describe('touch: walking and looking', () => {
   ];
   for (const [name, [dx, dy], keys] of pushes) {
     test(`the stick pushed ${name} holds ${keys.join(' and ') || 'nothing'}`, async () => {
-      const { context, page, spot } = await startByTap();
-      const touch = await fingers(page);
+      const { page, spot } = await startByTap();
+      const touch = fingers(page);
       await touch.down([[0, ...left]]);
       await touch.move([[0, left[0] + dx, left[1] + dy]]);
       await web.runTicks(page, 5);
@@ -102,14 +92,14 @@ describe('touch: walking and looking', () => {
       const events = keys.flatMap((k) => [`${k}+@1`, `${k}-@6`]);
       await web.expectHeadless(page, 'no', 8, [spot, ...events]);
       assert.equal(await shown(page, 'stick'), false, 'the stick goes with the thumb');
-      await context.close();
+      await page.close();
     });
   }
 
   test('a drag on the right turns and tilts as the mouse does: whole picture pixels, the rest carried', async () => {
-    const { context, page, spot, scale } = await startByTap();
+    const { page, spot, scale } = await startByTap();
     assert.equal(scale, 3);
-    const touch = await fingers(page);
+    const touch = fingers(page);
     // The mouse look test's moves, by a finger: 10 picture pixels right and 1 CSS pixel over, 4 up.
     await touch.down([[0, ...right]]);
     await touch.move([[0, right[0] + 31, right[1] - 12]]);
@@ -118,12 +108,12 @@ describe('touch: walking and looking', () => {
     await web.runTicks(page, 1);
     await touch.up();
     await web.expectHeadless(page, 'no', 3, [spot, '170,116@1', '161,120@2']);
-    await context.close();
+    await page.close();
   });
 
   test('two thumbs: the stick walks while the right finger looks', async () => {
-    const { context, page, spot } = await startByTap();
-    const touch = await fingers(page);
+    const { page, spot } = await startByTap();
+    const touch = fingers(page);
     await touch.down([[0, ...left]]);
     await touch.down([[0, ...left], [1, ...right]]);
     await touch.move([[0, left[0], left[1] - 40], [1, right[0] + 31, right[1] - 12]]);
@@ -131,14 +121,14 @@ describe('touch: walking and looking', () => {
     await touch.up();
     await web.runTicks(page, 1);
     await web.expectHeadless(page, 'no', 5, [spot, 'W+@1', '170,116@1', 'W-@4']);
-    await context.close();
+    await page.close();
   });
 
   test('the close button ends it as Escape does', async () => {
-    const { context, page } = await startByTap();
+    const { page } = await startByTap();
     await web.runTicks(page, 2);
-    const box = await page.locator('#close').boundingBox();
-    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    const box = await page.box('#close');
+    await page.tap(box.x + box.width / 2, box.y + box.height / 2);
     await web.runTicks(page, 1);
     const frames = await web.framesRun(page);
     assert.equal(frames, 4);  // the frame that saw the close was the last
@@ -147,27 +137,30 @@ describe('touch: walking and looking', () => {
     assert.equal(await web.line(page), 'Vestigon ended.');
     assert.equal(await shown(page, 'touch'), false);
     assert.equal(await shown(page, 'close'), false);
-    await context.close();
+    await page.close();
   });
 
   test('on a device with both, a mouse click on the picture takes the lock again over the touch layer', async () => {
-    const { context, page, at } = await web.startWithNo(shared.browser, shared.url, { touch: true });
-    await page.touchscreen.tap(right[0], right[1]);
+    const { page, at } = await web.startWithNo(shared.browser, shared.url, { touch: true });
+    await page.tap(right[0], right[1]);
     assert.equal(await shown(page, 'touch'), true);
     await page.evaluate(() => document.exitPointerLock());
     await page.waitForFunction(() => document.pointerLockElement === null);
-    await page.mouse.click(at.x + 30, at.y);
+    await page.click(at.x + 30, at.y);
     await page.waitForFunction(() => document.pointerLockElement !== null);
-    assert.deepEqual(await page.evaluate(() => window.locksAsked), [true, true]);
-    await context.close();
+    assert.deepEqual(await web.spied(page, 'locks'), [true, true]);
+    await page.close();
   });
 
-  test('a mouse and keyboard never see the touch controls', async () => {
-    const { context, page } = await web.startWithNo(shared.browser, shared.url);
-    await page.keyboard.down('w');
+  test('a mouse and keyboard never show the touch controls; the first touch does', async () => {
+    const { page, at } = await web.startWithNo(shared.browser, shared.url, { touch: true });
+    await page.keyDown('KeyW', 'w');
+    await page.moveBy(30, 0);
+    await page.click(at.x, at.y);
     await web.runTicks(page, 2);
-    assert.equal(await shown(page, 'touch'), false);
-    assert.equal(await shown(page, 'close'), false);
-    await context.close();
+    assert.deepEqual([await shown(page, 'touch'), await shown(page, 'close')], [false, false]);
+    await page.tap(right[0], right[1]);
+    assert.deepEqual([await shown(page, 'touch'), await shown(page, 'close')], [true, true]);
+    await page.close();
   });
 });

@@ -36,6 +36,14 @@ bool ServerEnded() {
   return false;
 }
 
+int MajorVersion() {
+  const auto said = harness::Run({"wine", "--version"}, Environment(""), 30000);
+  if (!said || said->first != 0) return 0;
+  // Its warnings (no wine32) may come first.
+  const auto at = said->second.find("wine-");
+  return at == std::string::npos ? 0 : std::atoi(said->second.c_str() + at + 5);
+}
+
 bool SetLogPixels(int dpi) {
   const auto set = harness::Run({"wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
                                  "REG_DWORD", "/d", std::to_string(dpi), "/f"},

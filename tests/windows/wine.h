@@ -29,6 +29,9 @@ std::vector<std::string> Environment(const std::string& display, const std::vect
 // starts a fresh one (with its desktop on that program's display); ends it when it does not.
 bool ServerEnded();
 
+// Wine's major version ("wine-8.0" gives 8), 0 where it does not say.
+int MajorVersion();
+
 // Sets Wine's LogPixels (the system DPI) for programs started from now on.
 bool SetLogPixels(int dpi);
 

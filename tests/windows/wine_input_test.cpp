@@ -25,6 +25,11 @@ void OpenFullScreen(WineSession& s, int width, int height) {
 
 constexpr ViewState kFirstFrame{1.5f, 18.5f, -160.0f, -80.0f};
 
+// From the start at yaw -60 the forward step, along yaw - 30 = -90, runs down the open row ix = 1
+// towards the wall at y 1: 420 steps.
+constexpr float kAlongTheRow = -60.0f;
+constexpr int kStepsToTheWall = 420;
+
 using Move = harness::PointerMove;
 
 // As on Linux (tests/x11/look_test.cpp), scaled by 3: three screen pixels are one display pixel.
@@ -51,12 +56,9 @@ TEST_F(WineInput, APointerMoveTurnsAndTiltsTheViewByTheDisplayPixelsMoved) {
   EXPECT_EQ(s.Exit(), 0);
 }
 
-// From the start at yaw -60 the forward step, along yaw - 30 = -90, runs down the open row ix = 1
-// towards the wall at y 1: 420 steps. The still picture after W was held must be the headless
-// frame after some whole number of them.
+// The still picture after W was held must be the headless frame after some whole number of
+// forward steps.
 TEST_F(WineInput, HoldingWWalksWholeStepsAlongTheView) {
-  constexpr float kAlongTheRow = -60.0f;
-  constexpr int kStepsToTheWall = 420;
   harness::HeadlessView view;
   ASSERT_TRUE(view.Ready());
   WineSession s;
@@ -77,26 +79,76 @@ TEST_F(WineInput, HoldingWWalksWholeStepsAlongTheView) {
   EXPECT_EQ(s.Exit(), 0);
 }
 
-// Escape pressed after the question was answered but before the display opened, and held: the
-// display finds it down when it first gets the focus, and repeats of it are no press either.
-// Only a fresh press ends the program.
-TEST_F(WineInput, EscapeHeldSinceBeforeTheDisplayOpenedIsNoPress) {
+// The key stays down; only the focus moves to another window: the view stops walking, long before
+// the wall would stop it, and the focus's return does not turn it.
+TEST_F(WineInput, AHeldKeyStopsWalkingWhenTheFocusMovesAway) {
+  // Seen in the Debian 13 root: under Wine 10, with no window manager, the focus given to another X
+  // window left the program walking to the end of the wait; under Wine 8 (and on Windows) it stops.
+  if (wine::MajorVersion() >= 10) GTEST_SKIP() << "Wine 10 without a window manager: the focus moved by another X client";
+  harness::HeadlessView view;
+  ASSERT_TRUE(view.Ready());
   WineSession s;
   ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480));
-  std::pair<int, int> no;
-  ASSERT_NO_FATAL_FAILURE(s.ClickButton(harness::Reply::No, no));
-  // Not into the box: it could take Escape for Cancel.
-  ASSERT_TRUE(harness::WaitUntil([&] { return !s.x.Shown([&](const auto& w) { return w.id == s.box.id; }); },
-                                 wine::kWaitMs));
-  ASSERT_TRUE(s.x.KeyDown("Escape"));
-  ASSERT_FALSE(s.x.Shown(s.IsDisplay())) << "the display opened before Escape went down: nothing tested";
-  ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay(false));
-  // Long enough for the focus to be taken in and the key to repeat many times.
-  EXPECT_FALSE(s.program.WaitForExit(2000).has_value()) << "a key held since before the display counted as a press";
-  ASSERT_TRUE(s.x.KeyUp("Escape"));
-  EXPECT_FALSE(s.program.WaitForExit(300).has_value());
-  ASSERT_TRUE(s.x.Key("Escape"));
+  ASSERT_NO_FATAL_FAILURE(s.Open(harness::Reply::No, false));
+  ASSERT_NO_FATAL_FAILURE(s.TurnTo(kAlongTheRow));
+  const harness::Shot turned = harness::WaitForStillFrame(s.x, s.place, 200, wine::kWaitMs);
+  const auto start = harness::ShownState(turned, view);
+  ASSERT_TRUE(start) << "the window shows no state of the view";
+  const Window elsewhere = s.x.CreateFocusWindow();
+
+  ASSERT_TRUE(s.x.KeyDown("w"));
+  EXPECT_TRUE(harness::WaitUntil([&] {
+    const harness::Shot now = harness::TakeShot(s.x, s.place);
+    return now.ok && harness::Differences(*now.frame, view.Draw(*start)) != 0;
+  })) << "holding W does not walk";
+  ASSERT_TRUE(s.x.MoveFocus(elsewhere));
+  const harness::Shot still = harness::WaitForStillFrame(s.x, s.place, 300, 5000);
+  ASSERT_TRUE(still.ok) << "still walking after the focus moved away";
+  ASSERT_TRUE(s.x.KeyUp("w"));
+  int steps = 0;
+  ASSERT_TRUE(harness::StepsWalked(view, *still.frame, *start, kStepsToTheWall + 1, steps));
+  EXPECT_LT(steps, kStepsToTheWall) << "it may have stopped at the wall instead";
+
+  ASSERT_TRUE(s.x.MoveFocus(s.display.id));
+  const harness::Shot back = harness::WaitForStillFrame(s.x, s.place, 300, 5000);
+  ASSERT_TRUE(back.ok);
+  EXPECT_EQ(harness::Differences(*still.frame, *back.frame), 0) << "walking or turned after the focus came back";
+  // Under Wine 8 an Escape after a focus given back from outside did not reach the program here.
+  s.x.SendCloseRequest(s.display.id);
   EXPECT_EQ(s.Exit(), 0);
+}
+
+// Escape pressed after the question was answered but before the display opened, and held: the
+// display finds it down when it first gets the focus, and repeats of it are no press either.
+// Only a fresh press ends the program. Escape must go down between the box's going and the
+// display's coming, a moment a busy machine can make too short: a start that missed it is
+// made again.
+TEST_F(WineInput, EscapeHeldSinceBeforeTheDisplayOpenedIsNoPress) {
+  constexpr int kStarts = 3;
+  for (int start = 0; start < kStarts; ++start) {
+    WineSession s;
+    ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480));
+    std::pair<int, int> no;
+    ASSERT_NO_FATAL_FAILURE(s.ClickButton(harness::Reply::No, no));
+    // Not into the box: it could take Escape for Cancel.
+    ASSERT_TRUE(harness::WaitUntil([&] { return !s.x.Shown([&](const auto& w) { return w.id == s.box.id; }); },
+                                   wine::kWaitMs));
+    ASSERT_TRUE(s.x.KeyDown("Escape"));
+    if (s.x.Shown(s.IsDisplay())) {
+      ASSERT_TRUE(s.x.KeyUp("Escape"));
+      continue;  // the session's end stops the program
+    }
+    ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay(false));
+    // Long enough for the focus to be taken in and the key to repeat many times.
+    EXPECT_FALSE(s.program.WaitForExit(2000).has_value()) << "a key held since before the display counted as a press";
+    ASSERT_TRUE(s.x.KeyUp("Escape"));
+    EXPECT_FALSE(s.program.WaitForExit(300).has_value());
+    ASSERT_TRUE(s.x.Key("Escape"));
+    EXPECT_EQ(s.Exit(), 0);
+    RecordProperty("starts", start + 1);
+    return;
+  }
+  FAIL() << "the display opened before Escape went down in each of " << kStarts << " starts: nothing tested";
 }
 
 }  // namespace

@@ -65,7 +65,9 @@ TEST(Edges, LosingTheDisplayWhileAPictureIsSentSaysOneLineAndEndsWithOne) {
     XProgram p(x);
     ASSERT_NO_FATAL_FAILURE(p.Ask(VESTIGON_PROGRAM, {"LD_PRELOAD=" VESTIGON_LATE_X_REQUESTS, "VESTIGON_LATE=present",
                                                       "VESTIGON_LATE_LOG=" + log}));
-    ASSERT_NO_FATAL_FAILURE(p.Open(reply));
+    // Only the answer: the write is held after the 20th picture whatever the test does, so a
+    // wait for the pointer to come to the window's centre could find that warp held too.
+    ASSERT_TRUE(harness::AnswerQuestion(x, p.box, reply)) << "cannot answer the question box";
     ASSERT_TRUE(harness::WaitUntil([&] { return access(log.c_str(), F_OK) == 0; })) << "no write was held";
     const std::string name = x.Name();
     ASSERT_TRUE(x.Stop(SIGKILL));

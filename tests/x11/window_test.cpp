@@ -68,7 +68,7 @@ TEST(RealWindow, DismissingTheQuestionEndsWithZeroBeforeAnyDisplay) {
   }
 }
 
-TEST(RealWindow, NoOpensAFixedSizeWindowCentredOnTheDesktop) {
+TEST(RealWindow, NoOpensA320x240WindowCentredOnTheDesktopThatGrowsButDoesNotShrink) {
   Session s;
   ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480));
   ASSERT_NO_FATAL_FAILURE(s.Open(Reply::No));
@@ -83,11 +83,9 @@ TEST(RealWindow, NoOpensAFixedSizeWindowCentredOnTheDesktop) {
   long supplied = 0;
   ASSERT_TRUE(XGetWMNormalHints(s.x.Connection(), display.id, &hints, &supplied));
   ASSERT_TRUE(hints.flags & PMinSize);
-  ASSERT_TRUE(hints.flags & PMaxSize);
   EXPECT_EQ(hints.min_width, 320);
-  EXPECT_EQ(hints.max_width, 320);
   EXPECT_EQ(hints.min_height, 240);
-  EXPECT_EQ(hints.max_height, 240);
+  EXPECT_FALSE(hints.flags & PMaxSize) << "at most " << hints.max_width << "x" << hints.max_height;
 
   ASSERT_TRUE(s.x.MovePointer(display.x + 10, display.y + 10));
   ASSERT_TRUE(s.x.Key("Escape"));

@@ -3,8 +3,11 @@
 # under Xvfb: the program with OpenGL forced, the program as it decides, and the two floors
 # (fps_floor gl|surface), side by side on each screen; and the time from the question's answer
 # to the first picture.
-#   tools/fps/measure_fps.sh [build-dir] [seconds] [all|window|1920x1080|3840x2160]
-# A window is measured on a 640x480 screen (answer No), full screen on the larger ones (Yes).
+#   tools/fps/measure_fps.sh [build-dir] [seconds] [all|window|1920x1080|maximised1920x1080|3840x2160]
+# A window is measured on a 640x480 screen (answer No), full screen on the larger ones (Yes); a
+# maximised window (maximisedWxH) is answered No on a WxH screen and then made the screen's size
+# at its corner, as a window manager maximises it (none runs here). The floors of a maximised
+# window are the full screen's of the same size, measured with it when listed.
 # Presents are counted by a preloaded library; the programs themselves print nothing.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -13,7 +16,7 @@ seconds=${2:-10}
 screens=${3:-all}
 warmup=2
 repeats=3  # more runs per path for the answer-to-picture time, besides the measured one
-[ "$screens" = all ] && screens="window 1920x1080 3840x2160"
+[ "$screens" = all ] && screens="window 1920x1080 maximised1920x1080 3840x2160"
 
 program=$build/vestigon
 floor=$build/tools/fps/fps_floor
@@ -74,15 +77,24 @@ answer_question() {  # yes|no
 # One run on a fresh X server: answers, waits out the warm-up and the span (none: only until
 # the first pictures are shown), ends it with Escape. Leaves the counter's log in $work/<name>.log.
 measure() {  # name screen span command...
-  local name=$1 screen=$2 span=$3 size=640x480 answer=no
+  local name=$1 screen=$2 span=$3 size=640x480 answer=no maximise=
   shift 3
-  [ "$screen" != window ] && size=$screen answer=yes
+  case $screen in
+    window) ;;
+    maximised*) size=${screen#maximised} maximise=$size ;;
+    *) size=$screen answer=yes ;;
+  esac
   start_xvfb "$size"
   # Its own process group, so the question box's helper process goes with it.
   setsid env LD_PRELOAD="$counter" VESTIGON_PRESENT_LOG="$work/$name.log" VESTIGON_MEASURE="$warmup,$span" \
     VESTIGON_XSERVER_PID="$xvfb_pid" "$@" &
   run_pid=$!
   if answer_question "$answer"; then
+    if [ -n "$maximise" ]; then  # within the warm-up
+      local id
+      id=$(xdotool search --sync --onlyvisible --class '^io\.github\.vestigon\.Vestigon$' | head -n1)
+      xdotool windowsize "$id" "${maximise%x*}" "${maximise#*x}" windowmove "$id" 0 0
+    fi
     if [ "$span" = 0 ]; then sleep 1.5; else sleep $((warmup + span + 1)); fi
     top_window '"io.github.vestigon.Vestigon"' >/dev/null || true  # the display, by its window class
     xdotool mousemove 100 100 key Escape
@@ -132,8 +144,10 @@ for screen in $screens; do
   echo "measuring $screen ..." >&2
   measure "$screen-gl" "$screen" "$seconds" env SDL_FRAMEBUFFER_ACCELERATION=1 "$program"
   measure "$screen-default" "$screen" "$seconds" "$program"
-  measure "$screen-floor-gl" "$screen" "$seconds" "$floor" gl
-  measure "$screen-floor-surface" "$screen" "$seconds" "$floor" surface
+  if [ "${screen#maximised}" = "$screen" ]; then
+    measure "$screen-floor-gl" "$screen" "$seconds" "$floor" gl
+    measure "$screen-floor-surface" "$screen" "$seconds" "$floor" surface
+  fi
   # Alternating, so a change in the machine's load falls on both paths alike.
   for i in $(seq "$repeats"); do
     measure "$screen-gl-answer$i" "$screen" 0 env SDL_FRAMEBUFFER_ACCELERATION=1 "$program"
@@ -144,8 +158,10 @@ echo "load after:  $(uptime)"
 echo
 printf '%-10s %-22s %8s %8s %8s %8s %8s %8s\n' screen variant frames/s "p99 ms" "prog %" "X %" "sum %" "/floor"
 for screen in $screens; do
-  row "$screen" "program, OpenGL forced" "$screen-gl" "$screen-floor-surface"
-  row "$screen" "program, as it decides" "$screen-default" "$screen-floor-surface"
+  floors=${screen#maximised}  # a maximised window's are the full screen's
+  row "$screen" "program, OpenGL forced" "$screen-gl" "$floors-floor-surface"
+  row "$screen" "program, as it decides" "$screen-default" "$floors-floor-surface"
+  [ "$floors" = "$screen" ] || continue
   row "$screen" "floor, OpenGL clear" "$screen-floor-gl" "$screen-floor-surface"
   row "$screen" "floor, surface copy" "$screen-floor-surface" "$screen-floor-surface"
 done

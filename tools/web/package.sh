@@ -16,8 +16,7 @@ die() {
 
 web=${1:-$src/build/web}
 out=${2:-$src/build}
-files=(index.html page.js page.css sw.js vestigon.js vestigon.wasm vestigon.webmanifest vestigon.png
-  icon-192.png icon-512.png)
+mapfile -t files < <(grep -v '^#' "$src/src/platform/web/page/files")
 for f in "${files[@]}"; do
   [ -f "$web/$f" ] || die "no $web/$f: build the page first (./dev web)"
 done

@@ -17,17 +17,33 @@ const types = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// The page's own policy, sent as a header too: scripts only from here, no eval, wasm allowed.
-export const contentSecurityPolicy =
-  "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; " +
-  "connect-src 'self'; object-src 'none'; base-uri 'none'; form-action 'none'";
+// The page's own Content-Security-Policy (its index.html's), sent as a header too: scripts only
+// from here, no eval, wasm allowed. None for a folder without a page.
+export async function policyOf(dir) {
+  try {
+    const html = await readFile(join(dir, 'index.html'), 'utf8');
+    return html.match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/)?.[1] ?? null;
+  } catch {
+    return null;
+  }
+}
 
 // Resolves to { server, url }. `replies` maps a path ("/vestigon.wasm") to { status, body, type }.
-export function serve(dir, { port = 0, replies = {} } = {}) {
+// `initScript(token)`, for a browser whose driver cannot run scripts before the page's own: the
+// scripts an HTML document asked for by `test-init=TOKEN` in its address are put first in it.
+export async function serve(dir, { port = 0, replies = {}, initScript = null } = {}) {
   const root = resolve(dir);
+  const policy = await policyOf(root);
   const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const headers = { 'Cache-Control': 'no-store', 'Content-Security-Policy': contentSecurityPolicy };
+    const address = new URL(request.url, 'http://localhost');
+    const path = decodeURIComponent(address.pathname);
+    const headers = { 'Cache-Control': 'no-store', ...(policy ? { 'Content-Security-Policy': policy } : {}) };
+    const search = address.searchParams;
+    if (initScript && path === '/test-init.js') {
+      response.writeHead(200, { ...headers, 'Content-Type': types['.js'] });
+      response.end(initScript(search.get('token')) ?? '');
+      return;
+    }
     const reply = replies[path];
     if (reply) {
       response.writeHead(reply.status ?? 200, { ...headers, 'Content-Type': reply.type ?? 'application/octet-stream' });
@@ -40,7 +56,11 @@ export function serve(dir, { port = 0, replies = {} } = {}) {
       return;
     }
     try {
-      const body = await readFile(file);
+      let body = await readFile(file);
+      const token = search.get('test-init');
+      if (initScript && token && extname(file) === '.html') {
+        body = body.toString().replace('<head>', `<head><script src="/test-init.js?token=${encodeURIComponent(token)}"></script>`);
+      }
       const type = types[extname(file)] ?? 'application/octet-stream';
       response.writeHead(200, { ...headers, 'Content-Type': type }).end(body);
     } catch {

@@ -9,6 +9,7 @@ int32_t WholeDisplayPixels(int32_t& rest, int32_t motion, int32_t scale) {
 }
 
 void PointerState::Moved(int32_t x, int32_t y, int32_t xrel, int32_t yrel, int32_t scale) {
+  if (away_) return;
   if (!own_) {
     x_ = x;
     y_ = y;

@@ -17,6 +17,10 @@ class PointerState {
   bool Own() const { return own_; }
   // Our own position follows motion only while the display has the focus.
   void Follow(bool follow) { follow_ = follow; }
+  // From a focus loss until the focus is back the pointer is the person's, and the system's
+  // reports of it move nothing. Before the first focus they do: a new window sees the pointer
+  // resting over it.
+  void Away(bool away) { away_ = away; }
 
   // One motion report: the position in display pixels (the window system's), and the motion in
   // window pixels at `scale` window pixels a display pixel.
@@ -29,10 +33,14 @@ class PointerState {
 
   int32_t X() const { return x_; }
   int32_t Y() const { return y_; }
+  // Where the next read finds the pointer: a warp's place until it is taken, else the position.
+  int32_t NextX() const { return warpPending_ ? warpX_ : x_; }
+  int32_t NextY() const { return warpPending_ ? warpY_ : y_; }
 
  private:
   bool own_ = false;
   bool follow_ = false;
+  bool away_ = false;
   int32_t x_ = 0;
   int32_t y_ = 0;
   bool warpPending_ = false;

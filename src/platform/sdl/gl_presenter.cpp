@@ -13,11 +13,10 @@ GlPresenter::~GlPresenter() {
 bool GlPresenter::Create(SDL_Window* window) {
   renderer_ = SDL_CreateRenderer(window, -1, 0);
   if (!renderer_) return false;
-  // Whole-number scaling, centred, black bars.
-  if (SDL_RenderSetLogicalSize(renderer_, Canvas::kWidth, Canvas::kHeight) != 0 ||
-      SDL_RenderSetIntegerScale(renderer_, SDL_TRUE) != 0) {
-    return false;
-  }
+  int w = 0;
+  int h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
+  place_ = PlaceCanvas(w, h);
   SDL_GL_SetSwapInterval(0);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   // The canvas keeps R, G, B, A in memory order.
@@ -36,25 +35,19 @@ void GlPresenter::Clear() {
   }
 }
 
+// Drawn where the window's present size places it, which the size reports already handled say
+// too by the time frames run.
 void GlPresenter::Present(const Canvas& canvas) {
-  SDL_UpdateTexture(texture_, nullptr, canvas.Pixels(), Canvas::kWidth * static_cast<int>(sizeof(Rgba)));
-  SDL_RenderClear(renderer_);  // the bars around a scaled picture
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
-}
-
-// The renderer places its integer-scaled logical size by the same rule, redone as the output
-// changes size (its viewport, as SDL reports it, is rounded to display pixels; the bars need
-// not be a whole number of them).
-Placement GlPresenter::Mapping() const {
   int w = 0;
   int h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  return PlaceCanvas(w, h);
+  const Placement place = PlaceCanvas(w, h);
+  const SDL_Rect picture{place.x, place.y, Canvas::kWidth * place.scale, Canvas::kHeight * place.scale};
+  SDL_UpdateTexture(texture_, nullptr, canvas.Pixels(), Canvas::kWidth * static_cast<int>(sizeof(Rgba)));
+  SDL_RenderClear(renderer_);  // the bars around a scaled picture
+  SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+  SDL_RenderPresent(renderer_);
 }
-
-// The renderer maps pointer reports to its logical size before they are queued.
-void GlPresenter::ToDisplay(int32_t&, int32_t&) const {}
 
 // The renderer's context is the current one.
 const char* GlPresenter::OpenGlRenderer() const {

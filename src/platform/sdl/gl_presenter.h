@@ -20,8 +20,6 @@ class GlPresenter : public Presenter {
   const char* OpenGlRenderer() const;
 
   void Present(const Canvas& canvas) override;
-  Placement Mapping() const override;
-  void ToDisplay(int32_t& x, int32_t& y) const override;
 
  private:
   SDL_Renderer* renderer_ = nullptr;

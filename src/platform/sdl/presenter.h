@@ -16,12 +16,25 @@ class Presenter {
   // Shows the finished back buffer; does not wait for the vertical retrace.
   virtual void Present(const Canvas& canvas) = 0;
   // Where the 320 x 240 display lies in the window: each display pixel a square of `scale`
-  // window pixels, the top-left one at window pixel (x, y).
-  virtual Placement Mapping() const = 0;
-  // A pointer report's position in display pixels, from the (x, y) the report carries.
-  virtual void ToDisplay(int32_t& x, int32_t& y) const = 0;
+  // window pixels, the top-left one at window pixel (x, y). Both presenters place it themselves,
+  // always at a whole pixel (SDL 3's renderer centres at half pixels, so odd bars resampled it).
+  Placement Mapping() const { return place_; }
+  // A pointer report's position in display pixels, from the window pixels (x, y) it carries.
+  void ToDisplay(int32_t& x, int32_t& y) const {
+    x = PictureToCanvas(x, place_.x, place_.scale);
+    y = PictureToCanvas(y, place_.y, place_.scale);
+  }
   // The window was uncovered, resized or its display's mode changed: the next Present paints it whole.
   virtual void WindowChanged() {}
+  // A size report, handled in its turn among the pointer reports: those after it are in the new
+  // size. SDL knows the newest size as soon as it has read the report, before the reports queued
+  // ahead of it are handled, so the place counts from the report on.
+  virtual void Resized(int32_t width, int32_t height) {
+    if (width > 0 && height > 0) place_ = PlaceCanvas(width, height);
+  }
+
+ protected:
+  Placement place_;
 };
 
 // The cheapest presenter the machine has (presenter_choice.h): OpenGL, except where the person

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "canvas/canvas.h"
 #include "platform/input/keyboard_state.h"
@@ -21,6 +22,15 @@
 #include "platform/sdl/startup.h"
 #include "platform/sdl/system.h"
 
+namespace {
+
+// Alt+Enter (either Enter) or F11, as players know them from other games and the browser.
+bool TogglesFullScreen(SDL_Keycode key, uint16_t mod) {
+  return key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0);
+}
+
+}  // namespace
+
 struct SdlState {
   bool started = false;
   bool onX11 = false;
@@ -34,6 +44,16 @@ struct SdlState {
   PointerState pointer;
   bool relativeRefusedSaid = false;
   bool closeRequested = false;
+  bool toggleAsked = false;  // Alt+Enter or F11, acted on once the pending events are in
+  bool hadFocus = false;     // before, the pointer is where the person left it and nothing is put back
+  bool focused = false;      // as the reports handled so far tell; SDL's own flag may be newer
+  // The pointer to go back to where the mouse look expects it (display pixels, as it was when the
+  // window changed or lost the focus), once the window has the focus.
+  bool putBack = false;
+  int32_t putBackX = 0;
+  int32_t putBackY = 0;
+  bool crossing = false;  // the next motion report is a crossing's
+  uint64_t ownHeldUntilMs = 0;  // our own pointer takes no motion until then
   WaylandLostDisplay lostWayland;
   DeadlineTicker ticker;
 };
@@ -108,6 +128,11 @@ void SdlPlatform::FocusChanged(bool gained) {
     KeysDownNow(s_->display.Window(), down);
     s_->keyboard.KeysDown(down);
   }
+  // Away, the pointer is the person's and turns nothing; back, it is taken where it was left.
+  s_->pointer.Away(!gained);
+  if (!gained) AskPutBack();
+  s_->hadFocus = s_->hadFocus || gained;
+  s_->focused = gained;
   if (!s_->pointer.Own()) return;
   // Relative mode takes the pointer away from the desktop: only while the display has the focus.
   // Where it is refused (no relative-pointer protocol, some virtual machines and remote viewers)
@@ -134,8 +159,17 @@ void SdlPlatform::Handle(const SDL_Event& event) {
                             event.window.event == SDL_WINDOWEVENT_RESTORED)) {
         s_->presenter->WindowChanged();
       }
+      // The picture moved under the pointer: where the pointer rests is another display pixel now.
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        AskPutBack();
+        HoldOwnPointer();
+        if (s_->presenter) s_->presenter->Resized(event.window.data1, event.window.data2);
+      }
       break;
     case SDL_KEYDOWN:
+      if (event.key.repeat == 0 && TogglesFullScreen(event.key.keysym.sym, event.key.keysym.mod)) {
+        s_->toggleAsked = true;
+      }
       s_->keyboard.Down(GameKeyOf(event.key.keysym.sym), event.key.repeat != 0, event.key.windowID != 0);
       break;
     case SDL_KEYUP:
@@ -146,9 +180,12 @@ void SdlPlatform::Handle(const SDL_Event& event) {
       KeySet down{};
       if (s_->focusKeymap.Take(*event.syswm.msg, down)) s_->keyboard.SnapshotAtFocus(down);
       if (const int32_t key = KeyAlreadyDown(*event.syswm.msg); key >= 0) s_->keyboard.AlreadyDown(key);
+      if (PointerCrossed(*event.syswm.msg) && s_->focused) s_->crossing = true;
       break;
     }
     case SDL_MOUSEMOTION: {  // xrel and yrel in window pixels
+      if (std::exchange(s_->crossing, false)) break;
+      if (s_->pointer.Own() && SDL_GetTicks64() < s_->ownHeldUntilMs) break;
       int32_t x = event.motion.x;
       int32_t y = event.motion.y;
       int32_t scale = 1;
@@ -168,6 +205,13 @@ void SdlPlatform::ProcessEvents() {
   s_->pointer.TakeWarp();  // reported like the movement a warp causes elsewhere, before newer motion
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event);
+  s_->crossing = false;  // SDL queues a crossing's motion right after it, or none
+  if (s_->toggleAsked) {
+    ToggleFullScreen();
+    while (SDL_PollEvent(&event)) Handle(event);  // the switch's own: size, exposure, focus
+    s_->crossing = false;
+  }
+  if (s_->putBack) PutPointerBack();
   s_->lostWayland.EndIfLost();
   s_->ticker.TakeIn(SDL_GetTicks64());
   if (TakeEndSignal()) s_->closeRequested = true;  // SIGTERM, SIGINT (Ctrl+C), SIGHUP, SIGQUIT
@@ -204,6 +248,42 @@ void SdlPlatform::WarpPointer(int32_t x, int32_t y) {
   // Without the input focus the pointer belongs to whatever the person is using.
   if (!s_->presenter || !s_->display.HasInputFocus()) return;
   WarpInWindow(x, y);
+}
+
+void SdlPlatform::ToggleFullScreen() {
+  s_->toggleAsked = false;
+  if (!s_->presenter) return;
+  AskPutBack();
+  s_->display.ToggleFullScreen();
+  // SDL moves the pointer itself on the way (to where it was, in the window as it is then): no
+  // move of the person's either.
+  SDL_PumpEvents();
+  SDL_FlushEvent(SDL_MOUSEMOTION);
+  HoldOwnPointer();
+  s_->presenter->WindowChanged();
+}
+
+// A compositor tells a window where a held pointer lies in it again once the window has its new
+// size, which SDL 2 reports as a move (from where it last saw the pointer): no move of the
+// person's. The report comes a frame or two after the size.
+void SdlPlatform::HoldOwnPointer() {
+  constexpr uint64_t kSettleMs = 250;
+  s_->ownHeldUntilMs = SDL_GetTicks64() + kSettleMs;
+}
+
+void SdlPlatform::AskPutBack() {
+  if (s_->putBack || !s_->hadFocus) return;  // the first place counts
+  s_->putBack = true;
+  s_->putBackX = s_->pointer.NextX();
+  s_->putBackY = s_->pointer.NextY();
+}
+
+void SdlPlatform::PutPointerBack() {
+  if (!s_->presenter || !s_->display.HasInputFocus()) return;  // again when the focus comes
+  s_->putBack = false;
+  WarpInWindow(s_->putBackX, s_->putBackY);
+  // Also over the reports of the change read since: the mouse look reads this place next.
+  s_->pointer.Warp(s_->putBackX, s_->putBackY);
 }
 
 void SdlPlatform::WarpInWindow(int32_t x, int32_t y) {

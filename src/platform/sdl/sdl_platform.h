@@ -13,7 +13,7 @@ union SDL_Event;
 // Pointer positions and warps are in 320 x 240 display coordinates, also when the display is
 // scaled. Where the window system does not honour warps (Wayland, Xwayland) the position is kept
 // here from relative motion while the display has the focus, and the system pointer is hidden
-// then. SDL is shut down in the destructor on every exit path, which restores the desktop's
+// then. Alt+Enter and F11 switch between the window and full screen. SDL is shut down in the destructor on every exit path, which restores the desktop's
 // display mode; where no destructor runs (killed, crashed), a guardian process restores it. Only
 // the calling thread touches the display: the tick is a deadline of its own, not a timer thread.
 class SdlPlatform : public Shell, public Input, public Clock, private DeadlineTicker::Events {
@@ -51,6 +51,12 @@ class SdlPlatform : public Shell, public Input, public Clock, private DeadlineTi
   // Every SDL event goes through Handle to the room it belongs to.
   void Handle(const SDL_Event& event);
   void FocusChanged(bool gained);
+  void ToggleFullScreen();
+  // After a resize, a switch of full screen or a focus loss, the pointer goes back to the display
+  // pixel it was on, in the picture's new place, once the window has the focus: no turn.
+  void AskPutBack();
+  void HoldOwnPointer();
+  void PutPointerBack();
   void WarpInWindow(int32_t x, int32_t y);  // display coordinates
 
   // The tick's wait.

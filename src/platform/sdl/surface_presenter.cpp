@@ -59,22 +59,19 @@ class SurfacePresenter : public Presenter {
     whole_ = false;
   }
 
-  Placement Mapping() const override { return place_; }
-
-  // Without a renderer SDL reports window pixels: mapped as the renderer maps them.
-  void ToDisplay(int32_t& x, int32_t& y) const override {
-    x = PictureToCanvas(x, place_.x, place_.scale);
-    y = PictureToCanvas(y, place_.y, place_.scale);
-  }
-
   // After a size change SDL makes a new surface and the old one is gone: taken again.
   void WindowChanged() override { stale_ = true; }
+
+  // The surface is taken at the next present, when every report read so far has been handled.
+  void Resized(int32_t width, int32_t height) override {
+    stale_ = true;
+    Presenter::Resized(width, height);
+  }
 
  private:
   SDL_Window* window_;
   SDL_Surface* surface_ = nullptr;
   PixelLayout layout_;
-  Placement place_;
   SDL_Rect picture_{};
   bool whole_ = true;   // the next present paints the whole surface
   bool stale_ = false;  // the surface is to be taken again first

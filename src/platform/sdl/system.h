@@ -42,10 +42,16 @@ void KeysDownNow(SDL_Window* window, KeySet& down);
 // servers do; older ones are known by their output names instead).
 bool ServerIsXwayland(SDL_Window* window);
 
-// Where no window manager runs, states our full-screen `window` as full screen, as a window
-// manager would on the request: SDL 3 waits for that before it keeps the display mode it set,
-// and gives the mode back after some seconds without it. Call before showing the window.
-void MarkFullScreenWithoutWindowManager(SDL_Window* window);
+// Where no window manager runs, states our `window` as full screen or not (`fullScreen`), as a
+// window manager would on the request: SDL 3 waits for that. Entering, it keeps the display mode
+// it set only then (it gives the mode back after some seconds without it): call before showing
+// the window. Leaving, it takes a new place and size only then: call once the window is shown
+// again; SDL has read the new state on return.
+void MarkFullScreenWithoutWindowManager(SDL_Window* window, bool fullScreen);
+
+// Whether a window manager (or compositor) places `window` and keeps its size across full screen:
+// false only on X11 where none runs, where the window's own place and size are what shows.
+bool WindowManaged(SDL_Window* window);
 
 // Whether a window's pixel format is fixed when it is made (Windows): whether it draws with
 // OpenGL must then be decided before the window that shows the picture is made.
@@ -66,6 +72,11 @@ int WindowScale();
 // WM_KEYDOWN whose lParam says so, as when a key held since before the focus first repeats); -1
 // for any other message. SDL queues its own report of the key right after the message.
 int32_t KeyAlreadyDown(const SDL_SysWMmsg& msg);
+
+// Whether `msg` tells of the pointer crossing into or out of a window (X11). SDL reports the
+// crossing's place as a motion right after it; where our window has the pointer, that comes from
+// the window moving or growing under it (a resize, a maximise), no move of the person's.
+bool PointerCrossed(const SDL_SysWMmsg& msg);
 
 // The keys that were down at the very moment the window got the focus (X11). The server follows
 // every FocusIn with a snapshot of the keyboard (KeymapNotify); SDL reports the focus later,

@@ -6,117 +6,63 @@
 #include <emscripten/html5.h>
 
 #include <array>
-#include <cstring>
 
 #include "canvas/canvas.h"
-#include "platform/input/keyboard_state.h"
 #include "platform/input/pointer_state.h"
 #include "platform/web/callback_ticks.h"
-#include "platform/web/web_keys.h"
+#include "platform/web/web_input.h"
 
-// The page's side (page.js): it owns the canvas, its layout and the messages beside the picture.
-// The picture's ImageData views the wasm memory, which never grows, so it is made once.
+// The page's side (program.mjs hands it over as Module.page): it owns the canvas, its layout and
+// the lines beside the picture. The picture's ImageData views the wasm memory, which never grows,
+// so it is made once.
 EM_JS(void, WebShowPicture, (const void* pixels, int width, int height), {
   if (!Module.picture) {
     Module.picture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
   }
-  VestigonPage.show(Module.picture);
+  Module.page.show(Module.picture);
 });
-EM_JS(int, WebPictureScale, (), { return VestigonPage.scale(); });
-EM_JS(void, WebHidePointer, (), { VestigonPage.hidePointer(); });
-EM_JS(void, WebLockChanged, (int locked), { VestigonPage.lockChanged(locked !== 0); });
-EM_JS(void, WebEnded, (), { VestigonPage.ended(); });
-
-namespace {
-
-// A key down, remembered by its position (event.code) so that its release finds it whatever the
-// key reads then: Shift pressed in between turns "w" into "W", or a layout change into another.
-struct HeldCode {
-  char code[EM_HTML5_SHORT_STRING_LEN_BYTES] = {};
-  int32_t key = -1;
-};
-
-}  // namespace
+EM_JS(int, WebPictureScale, (), { return Module.page.scale(); });
+EM_JS(void, WebHidePointer, (), { Module.page.hidePointer(); });
+EM_JS(void, WebLockChanged, (int locked), { Module.page.lockChanged(locked !== 0); });
+EM_JS(void, WebEnded, (), { Module.page.ended(); });
 
 struct WebState {
   int32_t answer = Answer::Cancel;
   int32_t clickX = 0;
   int32_t clickY = 0;
-  KeyboardState keyboard;
+  WebKeyboard keyboard;
   PointerState pointer;
-  std::array<HeldCode, 16> held{};
-  bool locked = false;         // the pointer lock: mouse motion turns the view only under it
-  uint32_t touchKeys = 0;      // the keys the touch stick holds
+  bool locked = false;  // the pointer lock: mouse motion turns the view only under it
   bool closeRequested = false;
   CallbackTicks ticks;
   std::array<Rgba, Canvas::kWidth * Canvas::kHeight> picture{};
   bool stopped = false;
 
-  HeldCode* Find(const char* code) {
-    for (HeldCode& h : held) {
-      if (h.key >= 0 && std::strcmp(h.code, code) == 0) return &h;
-    }
-    return nullptr;
-  }
-  void Remember(const char* code, int32_t key) {
-    HeldCode* slot = Find(code);
-    for (HeldCode& h : held) {
-      if (slot == nullptr && h.key < 0) slot = &h;
-    }
-    if (slot == nullptr) return;  // more keys down than anyone has fingers: its release goes by name
-    std::strncpy(slot->code, code, sizeof slot->code - 1);
-    slot->key = key;
-  }
-  void ForgetCodes() {
-    for (HeldCode& h : held) h.key = -1;
+  // Motion in device pixels, as the mouse's under the lock: over the picture's whole scale.
+  void Look(int32_t dx, int32_t dy) {
+    pointer.TakeWarp();  // the warp is reported before newer motion, as where warps are honoured
+    pointer.Moved(0, 0, dx, dy, WebPictureScale());
   }
 };
 
 namespace {
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
-  auto& s = *static_cast<WebState*>(user);
-  const int32_t key = GameKeyOf(e->key);
-  if (key < 0) return EM_FALSE;
-  // A repeat of a key not known as held was held since before the focus: held, but no press.
-  s.keyboard.Down(key, e->repeat != 0, true);
-  s.Remember(e->code, key);
-  return EM_TRUE;
+  return static_cast<WebState*>(user)->keyboard.Down(e->key, e->code, e->repeat != 0) ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* e, void* user) {
-  auto& s = *static_cast<WebState*>(user);
-  HeldCode* h = s.Find(e->code);
-  const int32_t key = h != nullptr ? h->key : GameKeyOf(e->key);
-  if (h != nullptr) h->key = -1;
-  if (key < 0) return EM_FALSE;
-  s.keyboard.Up(key);
-  return EM_TRUE;
+  return static_cast<WebState*>(user)->keyboard.Up(e->key, e->code) ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
-  auto& s = *static_cast<WebState*>(user);
-  s.keyboard.FocusLost();  // no key stays held, so nobody walks on alone
-  s.ForgetCodes();
-  s.touchKeys = 0;  // the stick holds them again at its next move
+  static_cast<WebState*>(user)->keyboard.FocusLost();
   return EM_FALSE;
 }
 
 EM_BOOL OnFocus(int, const EmscriptenFocusEvent*, void* user) {
   // No snapshot of the keyboard here: a key held into the focus shows as a repeat (OnKeyDown).
   static_cast<WebState*>(user)->keyboard.FocusGained();
-  return EM_FALSE;
-}
-
-EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void* user) {
-  auto& s = *static_cast<WebState*>(user);
-  if (!s.locked) return EM_FALSE;  // without the lock the pointer is the page's, not the view's
-  // movementX/Y are in CSS pixels: device pixels over the picture's whole scale, the desktop's rule.
-  const double ratio = emscripten_get_device_pixel_ratio();
-  const auto dx = static_cast<int32_t>(static_cast<double>(e->movementX) * ratio + (e->movementX < 0 ? -0.5 : 0.5));
-  const auto dy = static_cast<int32_t>(static_cast<double>(e->movementY) * ratio + (e->movementY < 0 ? -0.5 : 0.5));
-  s.pointer.TakeWarp();  // the warp is reported before newer motion, as where warps are honoured
-  s.pointer.Moved(0, 0, dx, dy, WebPictureScale());
   return EM_FALSE;
 }
 
@@ -146,7 +92,6 @@ WebPlatform::WebPlatform(int32_t answer, int32_t clickX, int32_t clickY) : s_(st
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, s, EM_TRUE, OnKeyUp);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, s, EM_TRUE, OnBlur);
   emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, s, EM_TRUE, OnFocus);
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, s, EM_TRUE, OnMouseMove);
   emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, s, EM_TRUE, OnLockChange);
 }
 
@@ -167,23 +112,17 @@ void WebPlatform::ShowPicture() {
   WebShowPicture(s_->picture.data(), Canvas::kWidth, Canvas::kHeight);
 }
 
-void WebPlatform::TouchKeys(uint32_t held) {
-  static constexpr struct {
-    uint32_t bit;
-    int32_t key;
-  } kStick[] = {{kTouchW, Keys::W}, {kTouchA, Keys::A}, {kTouchS, Keys::S}, {kTouchD, Keys::D}};
-  for (const auto& k : kStick) {
-    const bool was = (s_->touchKeys & k.bit) != 0;
-    const bool now = (held & k.bit) != 0;
-    if (now && !was) s_->keyboard.Down(k.key, false, true);
-    if (was && !now) s_->keyboard.Up(k.key);
-  }
-  s_->touchKeys = held;
+void WebPlatform::TouchKeys(uint32_t held) { s_->keyboard.StickHolds(held); }
+
+void WebPlatform::MouseMoved(double dx, double dy) {
+  if (!s_->locked) return;  // without the lock the pointer is the page's, not the view's
+  const double ratio = emscripten_get_device_pixel_ratio();
+  s_->Look(DevicePixels(dx, ratio), DevicePixels(dy, ratio));
 }
 
-void WebPlatform::TouchLook(int32_t dx, int32_t dy) {
-  s_->pointer.TakeWarp();  // as a mouse move is taken: the warp first, then the newer motion
-  s_->pointer.Moved(0, 0, dx, dy, WebPictureScale());
+void WebPlatform::TouchLook(double fromX, double fromY, double toX, double toY) {
+  const double ratio = emscripten_get_device_pixel_ratio();
+  s_->Look(DevicePixels(toX, ratio) - DevicePixels(fromX, ratio), DevicePixels(toY, ratio) - DevicePixels(fromY, ratio));
 }
 
 void WebPlatform::RequestClose() { s_->closeRequested = true; }
@@ -228,6 +167,8 @@ int32_t WebPlatform::PointerY() {
 
 void WebPlatform::WarpPointer(int32_t x, int32_t y) { s_->pointer.Warp(x, y); }
 
-int32_t WebPlatform::Millis() { return static_cast<int32_t>(static_cast<int64_t>(emscripten_get_now())); }
+int32_t WebPlatform::Millis() { return static_cast<int32_t>(static_cast<int64_t>(s_->ticks.TickMs(emscripten_get_now()))); }
 
 void WebPlatform::StartTimer(int32_t periodMs) { s_->ticks.Start(emscripten_get_now(), periodMs); }
+
+void WebPlatform::WaitTick() { s_->ticks.TakeTick(); }

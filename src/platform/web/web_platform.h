@@ -8,7 +8,7 @@
 
 struct WebState;
 
-// The browser's animation callback drives the loop (RunFrames), so WaitTick returns at once: a
+// The browser's animation callback drives the loop (src/web_main.cpp), so WaitTick returns at once: a
 // frame runs only when a tick is due. The page asks the question before the program starts and
 // hands over the answer and where the click was.
 class WebPlatform : public Shell, public Input, public Clock {
@@ -30,12 +30,16 @@ class WebPlatform : public Shell, public Input, public Clock {
   // Lets go of the browser's events, full screen and the pointer lock once the program ends.
   void Stop();
 
-  // The page's touch controls. The stick holds the keys of `held` (kTouchW | kTouchA | ...) and
-  // lets go of the others it held; a drag of the look finger is pointer motion in device pixels,
-  // as the mouse's under the lock; the close button asks to end, as the desktop's close box.
-  static constexpr uint32_t kTouchW = 1, kTouchA = 2, kTouchS = 4, kTouchD = 8;
+  // The page's touch controls. The stick holds the keys of `held` (StickKeys bits) and lets go
+  // of the others it held; the look finger's move from one place to another, in CSS pixels, is
+  // pointer motion in device pixels, as the mouse's under the lock; the close button asks to
+  // end, as the desktop's close box.
   void TouchKeys(uint32_t held);
-  void TouchLook(int32_t dx, int32_t dy);
+  // The mouse's motion under the pointer lock, movementX/Y in CSS pixels as the page reads them:
+  // emscripten's own mouse event makes up motion from stale screen coordinates where a
+  // movement is 0 (WebKit under the lock), and the page keeps the browser's own motion out.
+  void MouseMoved(double dx, double dy);
+  void TouchLook(double fromX, double fromY, double toX, double toY);
   void RequestClose();
 
   // Shell
@@ -56,7 +60,8 @@ class WebPlatform : public Shell, public Input, public Clock {
   // Clock
   int32_t Millis() override;
   void StartTimer(int32_t periodMs) override;
-  void WaitTick() override {}
+  // The frame's tick: its time is what Millis reads from now on.
+  void WaitTick() override;
 
  private:
   std::unique_ptr<WebState> s_;

@@ -15,7 +15,7 @@ void KeysDownNow(SDL_Window*, KeySet& down) { down.fill(false); }
 
 bool ServerIsXwayland(SDL_Window*) { return false; }
 
-void MarkFullScreenWithoutWindowManager(SDL_Window*) {}
+void MarkFullScreenWithoutWindowManager(SDL_Window*, bool) {}
 
 bool PixelFormatFixedAtCreation() { return false; }
 
@@ -26,3 +26,7 @@ int WindowScale() { return 1; }
 int32_t KeyAlreadyDown(const SDL_SysWMmsg&) { return -1; }
 
 bool FocusKeymap::Take(const SDL_SysWMmsg&, KeySet&) { return false; }
+
+bool PointerCrossed(const SDL_SysWMmsg&) { return false; }
+
+bool WindowManaged(SDL_Window*) { return true; }

@@ -31,7 +31,7 @@ void KeysDownNow(SDL_Window*, KeySet& down) {
 bool ServerIsXwayland(SDL_Window*) { return false; }
 
 // Windows' full screen needs no window manager.
-void MarkFullScreenWithoutWindowManager(SDL_Window*) {}
+void MarkFullScreenWithoutWindowManager(SDL_Window*, bool) {}
 
 // SetPixelFormat takes once per window.
 bool PixelFormatFixedAtCreation() { return true; }
@@ -56,3 +56,9 @@ int32_t KeyAlreadyDown(const SDL_SysWMmsg& msg) {
 }
 
 bool FocusKeymap::Take(const SDL_SysWMmsg&, KeySet&) { return false; }
+
+// Crossings are reported so on X11 alone.
+bool PointerCrossed(const SDL_SysWMmsg&) { return false; }
+
+// Windows keeps a window's place and size across full screen itself.
+bool WindowManaged(SDL_Window*) { return true; }

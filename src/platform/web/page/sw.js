@@ -7,8 +7,7 @@ const cacheName = `vestigon-${version}`;
 const page = 'index.html';
 // The page asks for each of its files by the version, so a page of another version never finds
 // this one's files, nor this one another's.
-const files = [page, 'page.js', 'page.css', 'vestigon.js', 'vestigon.wasm', 'vestigon.png',
-  'vestigon.webmanifest', 'icon-192.png', 'icon-512.png'].map((file) => (file === page ? file : `${file}?v=${version}`));
+const files = @PAGE_FILES@.map((file) => (file === page ? file : `${file}?v=${version}`));
 
 self.addEventListener('install', (event) => {
   // Past the browser's own cache: what is kept must be what the server has now.

@@ -58,12 +58,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vestigon_start(int answer, int clickX, int c
   return 0;
 }
 
-// The page's touch controls (page.js); nothing once the program has ended or before it starts.
+// The page's touch controls (touch.mjs); nothing once the program has ended or before it starts.
 extern "C" EMSCRIPTEN_KEEPALIVE void vestigon_touch_keys(unsigned held) {
   if (run != nullptr && run->game) run->web.TouchKeys(held);
 }
-extern "C" EMSCRIPTEN_KEEPALIVE void vestigon_touch_look(int dx, int dy) {
-  if (run != nullptr && run->game) run->web.TouchLook(dx, dy);
+extern "C" EMSCRIPTEN_KEEPALIVE void vestigon_touch_look(double fromX, double fromY, double toX, double toY) {
+  if (run != nullptr && run->game) run->web.TouchLook(fromX, fromY, toX, toY);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void vestigon_mouse_move(double dx, double dy) {
+  if (run != nullptr && run->game) run->web.MouseMoved(dx, dy);
 }
 extern "C" EMSCRIPTEN_KEEPALIVE void vestigon_close() {
   if (run != nullptr && run->game) run->web.RequestClose();

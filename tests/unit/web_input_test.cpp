@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/web/web_input.h"
+
+namespace {
+
+// The browser's event.key: what the key types, so W is W on any layout and with Shift down.
+TEST(WebInput, KeyValuesAsGameCodes) {
+  struct Case {
+    const char* key;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"w", Keys::W}, {"W", Keys::W}, {"a", Keys::A}, {"S", Keys::S}, {"d", Keys::D},
+      {"Escape", Keys::Escape},
+      {"1", '1'},
+      {"Esc", -1},       // an old name no current browser sends
+      {"Shift", -1},     // named keys are no game keys
+      {"ArrowUp", -1},
+      {"\xc3\xa9", -1},  // "é": one character, but not ASCII
+      {"", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GameKeyOf(c.key), c.code) << '"' << c.key << '"';
+}
+
+// Halves away from zero, so that a move and the same move back are the same size.
+TEST(WebInput, CssPixelsRoundToTheNearestDevicePixel) {
+  struct Case {
+    double css;
+    double ratio;
+    int32_t device;
+  };
+  const Case cases[] = {
+      {31, 1, 31},   {-12, 1, -12}, {0, 2, 0},
+      {31, 2, 62},   {0.25, 2, 1},  {-0.25, 2, -1},  // halves away from zero
+      {0.2, 2, 0},   {-0.2, 2, 0},
+      {3, 1.5, 5},   {-3, 1.5, -5}, {1, 1.25, 1},    // zoomed: 4.5 and 1.25 device pixels
+      {700.5, 1, 701}, {1023.75, 2, 2048},           // a finger's place
+  };
+  for (const Case& c : cases) EXPECT_EQ(DevicePixels(c.css, c.ratio), c.device) << c.css << " at " << c.ratio;
+}
+
+// One event: a key down or up (event.key, event.code, repeat), or the focus lost or gained.
+struct Report {
+  enum { Down, Up, Blur, Focus, Stick } what;
+  const char* key = "";
+  const char* code = "";
+  bool repeat = false;
+  uint32_t stick = 0;
+};
+Report KeyDown(const char* key, const char* code, bool repeat = false) { return {Report::Down, key, code, repeat}; }
+Report KeyUp(const char* key, const char* code) { return {Report::Up, key, code}; }
+Report Stick(uint32_t held) { return {Report::Stick, "", "", false, held}; }
+const Report kBlur{Report::Blur};
+const Report kFocus{Report::Focus};
+
+void Feed(WebKeyboard& keyboard, const std::vector<Report>& reports) {
+  for (const Report& r : reports) {
+    switch (r.what) {
+      case Report::Down: keyboard.Down(r.key, r.code, r.repeat); break;
+      case Report::Up: keyboard.Up(r.key, r.code); break;
+      case Report::Blur: keyboard.FocusLost(); break;
+      case Report::Focus: keyboard.FocusGained(); break;
+      case Report::Stick: keyboard.StickHolds(r.stick); break;
+    }
+  }
+}
+
+// The game's W and D afterwards: held, and pressed since the start (read once).
+TEST(WebInput, KeysAndTheStickHoldAndLetGoAsReported) {
+  struct Case {
+    const char* name;
+    std::vector<Report> reports;
+    bool wHeld, wHit, dHeld, dHit;
+  };
+  const Case cases[] = {
+      {"a press", {KeyDown("w", "KeyW")}, true, true, false, false},
+      {"a press and its release", {KeyDown("w", "KeyW"), KeyUp("w", "KeyW")}, false, true, false, false},
+      {"released after Shift made it W", {KeyDown("w", "KeyW"), KeyUp("W", "KeyW")}, false, true, false, false},
+      {"released after the layout switched (a Cyrillic key there)",
+       {KeyDown("w", "KeyW"), KeyUp("\xd1\x84", "KeyW")}, false, true, false, false},
+      {"a release never seen pressed goes by its letter", {KeyUp("w", "KeyW")}, false, false, false, false},
+      {"a repeat of a key held since before the focus is held, no press",
+       {KeyDown("w", "KeyW", true)}, true, false, false, false},
+      {"losing the focus lets go of every key", {KeyDown("w", "KeyW"), KeyDown("d", "KeyD"), kBlur}, false, true, false, true},
+      {"a key held into the focus comes back as a repeat", {KeyDown("w", "KeyW"), kBlur, kFocus, KeyDown("w", "KeyW", true)},
+       true, true, false, false},
+      {"the stick holds its keys", {Stick(StickKeys::W | StickKeys::D)}, true, true, true, true},
+      {"the stick turning from forward to forward-right presses only D",
+       {Stick(StickKeys::W), Stick(StickKeys::W | StickKeys::D)}, true, true, true, true},
+      {"the stick let go", {Stick(StickKeys::W | StickKeys::D), Stick(0)}, false, true, false, true},
+      {"the stick let go of W while the keyboard's D is down",
+       {KeyDown("d", "KeyD"), Stick(StickKeys::W), Stick(0)}, false, true, true, true},
+      {"after a lost focus the stick's next move holds its keys again",
+       {Stick(StickKeys::W), kBlur, Stick(StickKeys::W)}, true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WebKeyboard keyboard;
+    Feed(keyboard, c.reports);
+    EXPECT_EQ(keyboard.Held(Keys::W), c.wHeld);
+    EXPECT_EQ(keyboard.TakeHit(Keys::W), c.wHit);
+    EXPECT_EQ(keyboard.Held(Keys::D), c.dHeld);
+    EXPECT_EQ(keyboard.TakeHit(Keys::D), c.dHit);
+  }
+}
+
+// A press counted once: the stick's second report of the same keys is no new press.
+TEST(WebInput, TheStickPressesEachKeyOnce) {
+  WebKeyboard keyboard;
+  keyboard.StickHolds(StickKeys::W);
+  EXPECT_TRUE(keyboard.TakeHit(Keys::W));
+  keyboard.StickHolds(StickKeys::W);
+  keyboard.StickHolds(StickKeys::W | StickKeys::A);
+  EXPECT_FALSE(keyboard.TakeHit(Keys::W));
+  EXPECT_TRUE(keyboard.TakeHit(Keys::A));
+  EXPECT_TRUE(keyboard.Held(Keys::W));
+}
+
+// Which events are the program's: the page keeps the others (Tab, F5, Ctrl+...).
+TEST(WebInput, OnlyGameKeysAreTheProgramsOwn) {
+  WebKeyboard keyboard;
+  EXPECT_TRUE(keyboard.Down("w", "KeyW", false));
+  EXPECT_FALSE(keyboard.Down("Tab", "Tab", false));
+  EXPECT_FALSE(keyboard.Down("F5", "F5", false));
+  EXPECT_TRUE(keyboard.Down("Escape", "Escape", false));
+  EXPECT_TRUE(keyboard.Up("W", "KeyW"));
+  EXPECT_FALSE(keyboard.Up("Tab", "Tab"));
+}
+
+// More keys down than slots: each released by its letter, none left held.
+TEST(WebInput, MoreKeysThanSlotsAreReleasedByTheirLetters) {
+  WebKeyboard keyboard;
+  const std::string letters = "QERTYUIOPFGHJKLZXW";  // 18 keys, W last, past the slots
+  static_assert(WebKeyboard::kMostCodesHeld < 18);
+  for (char c : letters) keyboard.Down(std::string(1, c).c_str(), (std::string("Key") + c).c_str(), false);
+  EXPECT_TRUE(keyboard.Held(Keys::W));
+  keyboard.Up("w", "KeyW");
+  EXPECT_FALSE(keyboard.Held(Keys::W));
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// page_constants.cpp -- the program's constants the page needs before the program is loaded, as
+// an ES module: the question's caption and text, its answers, the picture's size, the stick's keys.
+//   page_constants OUT.mjs   (built for WebAssembly, run under Node.js by the build)
+#include <cstdio>
+
+#include "app/program.h"
+#include "canvas/canvas.h"
+#include "platform/platform.h"
+#include "platform/web/web_input.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: page_constants OUT.mjs\n");
+    return 2;
+  }
+  std::FILE* out = std::fopen(argv[1], "w");
+  if (out == nullptr) {
+    std::fprintf(stderr, "page_constants: cannot write %s\n", argv[1]);
+    return 1;
+  }
+  // The texts are plain ASCII, so JSON's quoting is the program's own.
+  std::fprintf(out,
+               "// constants.mjs -- made by the build from the program's own constants (tools/web/page_constants.cpp).\n"
+               "export const title = \"%s\";\n"
+               "export const question = \"%s\";\n"
+               "export const answers = { yes: %d, no: %d, cancel: %d };\n"
+               "export const picture = { width: %d, height: %d };\n"
+               "export const stickKeys = { w: %u, a: %u, s: %u, d: %u };\n",
+               kTitle, kQuestion, Answer::Yes, Answer::No, Answer::Cancel, Canvas::kWidth, Canvas::kHeight,
+               StickKeys::W, StickKeys::A, StickKeys::S, StickKeys::D);
+  return std::fclose(out) == 0 ? 0 : 1;
+}
