@@ -27,6 +27,7 @@ int64_t framesRun = 0;
 // Runs the frames whose ticks fell due and shows the last picture once.
 bool RunDueFrames() {
   const int32_t frames = run->web.FramesDue(emscripten_get_now());
+  if (frames > 0) run->web.ReadPads();
   for (int32_t i = 0; i < frames; ++i) {
     ++framesRun;
     if (!RunFrame(*run->game, run->platform)) {
@@ -59,8 +60,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vestigon_start(int answer, int clickX, int c
 }
 
 // The page's touch controls (touch.mjs); nothing once the program has ended or before it starts.
-extern "C" EMSCRIPTEN_KEEPALIVE void vestigon_touch_keys(unsigned held) {
-  if (run != nullptr && run->game) run->web.TouchKeys(held);
+extern "C" EMSCRIPTEN_KEEPALIVE void vestigon_touch_stick(double dx, double dy) {
+  if (run != nullptr && run->game) run->web.TouchStick(dx, dy);
 }
 extern "C" EMSCRIPTEN_KEEPALIVE void vestigon_touch_look(double fromX, double fromY, double toX, double toY) {
   if (run != nullptr && run->game) run->web.TouchLook(fromX, fromY, toX, toY);

@@ -127,4 +127,31 @@ TEST(PointerState, TheNextPositionIsAWarpsPlaceUntilItIsTaken) {
   EXPECT_EQ(pointer.NextY(), 4);
 }
 
+// A pad's move lasts over the window system's reports until the program puts the pointer somewhere:
+// where warps are honoured the system's report of the last warp may come after the pad's move.
+TEST(PointerState, APadsNudgeLastsUntilTheProgramPutsThePointerSomewhere) {
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own ? "our own pointer" : "the system's pointer");
+    PointerState pointer;
+    pointer.KeepOwn(own);
+    pointer.Follow(true);
+    pointer.Warp(160, 120);
+    pointer.TakeWarp();
+    pointer.Nudge(4, -2);
+    pointer.Nudge(1, 0);
+    pointer.Moved(160, 120, 0, 0, 1);  // the warp's own report, late
+    EXPECT_EQ(pointer.X(), 165);
+    EXPECT_EQ(pointer.Y(), 118);
+    EXPECT_EQ(pointer.NextX(), 165);
+    pointer.Warp(160, 120);
+    EXPECT_EQ(pointer.NextX(), 160);
+    pointer.TakeWarp();
+    EXPECT_EQ(pointer.X(), 160);
+    EXPECT_EQ(pointer.Y(), 120);
+    pointer.Nudge(-3, 0);
+    pointer.EndNudge();  // a warp that went past the pointer state (SDL's own)
+    EXPECT_EQ(pointer.X(), 160);
+  }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,17 @@ TEST(WebInput, KeysAndTheStickHoldAndLetGoAsReported) {
        {KeyDown("d", "KeyD"), Stick(StickKeys::W), Stick(0)}, false, true, true, true},
       {"after a lost focus the stick's next move holds its keys again",
        {Stick(StickKeys::W), kBlur, Stick(StickKeys::W)}, true, true, false, false},
+      {"on a French layout the key at W's place, Z, walks", {KeyDown("z", "KeyW")}, true, true, false, false},
+      {"and so does W, at Z's place", {KeyDown("w", "KeyZ")}, true, true, false, false},
+      {"both down and one let go, W is still held",
+       {KeyDown("z", "KeyW"), KeyDown("w", "KeyZ"), KeyUp("z", "KeyW")}, true, true, false, false},
+      {"and both let go, it is not", {KeyDown("z", "KeyW"), KeyDown("w", "KeyZ"), KeyUp("z", "KeyW"), KeyUp("w", "KeyZ")},
+       false, true, false, false},
+      {"a walking key's place wins over its letter (S at D's place)", {KeyDown("s", "KeyD")}, false, false, true, true},
+      {"the stick let go of W while the keyboard's W is down",
+       {KeyDown("w", "KeyW"), Stick(StickKeys::W), Stick(0)}, true, true, false, false},
+      {"the keyboard's W let go while the stick holds W",
+       {Stick(StickKeys::W), KeyDown("w", "KeyW"), KeyUp("w", "KeyW")}, true, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,6 +153,43 @@ TEST(WebInput, MoreKeysThanSlotsAreReleasedByTheirLetters) {
   EXPECT_TRUE(keyboard.Held(Keys::W));
   keyboard.Up("w", "KeyW");
   EXPECT_FALSE(keyboard.Held(Keys::W));
+}
+
+// The touch stick leans as a pad's stick does, in CSS pixels past its dead zone of 12.
+TEST(WebInput, TheTouchStickHoldsTheKeysItsPushLeansTo) {
+  WebKeyboard keyboard;
+  keyboard.StickPushed(0, -11);
+  EXPECT_FALSE(keyboard.Held(Keys::W));
+  keyboard.StickPushed(20, -20);
+  EXPECT_TRUE(keyboard.Held(Keys::W));
+  EXPECT_TRUE(keyboard.Held(Keys::D));
+  keyboard.StickPushed(0, 0);
+  EXPECT_FALSE(keyboard.Held(Keys::W));
+  EXPECT_FALSE(keyboard.Held(Keys::D));
+}
+
+TEST(WebInput, AStandardGamepadReadsAsThePad) {
+  const double axes[] = {-0.5, 1.0, 2.0, NAN};
+  int32_t pressed[17] = {};
+  pressed[8] = 1;   // Back, View or Select
+  pressed[12] = 1;  // the D-pad's up
+  pressed[15] = 1;  // and right
+  const PadReading r = StandardPadReading(axes, 4, pressed, 17);
+  EXPECT_EQ(r.leftX, -0.5f);
+  EXPECT_EQ(r.leftY, 1.0f);
+  EXPECT_EQ(r.rightX, 1.0f) << "beyond the travel is the edge";
+  EXPECT_EQ(r.rightY, 0.0f) << "no number is at rest";
+  EXPECT_TRUE(r.back);
+  EXPECT_TRUE(r.up);
+  EXPECT_TRUE(r.right);
+  EXPECT_FALSE(r.down);
+  EXPECT_FALSE(r.left);
+
+  // A pad with two axes and no D-pad: the rest reads as at rest.
+  const PadReading small = StandardPadReading(axes, 2, pressed, 4);
+  EXPECT_EQ(small.rightX, 0.0f);
+  EXPECT_FALSE(small.back);
+  EXPECT_FALSE(small.up);
 }
 
 }  // namespace

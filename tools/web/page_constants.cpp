@@ -1,12 +1,11 @@
 // page_constants.cpp -- the program's constants the page needs before the program is loaded, as
-// an ES module: the question's caption and text, its answers, the picture's size, the stick's keys.
+// an ES module: the question's caption and text, its answers, the picture's size.
 //   page_constants OUT.mjs   (built for WebAssembly, run under Node.js by the build)
 #include <cstdio>
 
 #include "app/program.h"
 #include "canvas/canvas.h"
 #include "platform/platform.h"
-#include "platform/web/web_input.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -24,9 +23,7 @@ int main(int argc, char** argv) {
                "export const title = \"%s\";\n"
                "export const question = \"%s\";\n"
                "export const answers = { yes: %d, no: %d, cancel: %d };\n"
-               "export const picture = { width: %d, height: %d };\n"
-               "export const stickKeys = { w: %u, a: %u, s: %u, d: %u };\n",
-               kTitle, kQuestion, Answer::Yes, Answer::No, Answer::Cancel, Canvas::kWidth, Canvas::kHeight,
-               StickKeys::W, StickKeys::A, StickKeys::S, StickKeys::D);
+               "export const picture = { width: %d, height: %d };\n",
+               kTitle, kQuestion, Answer::Yes, Answer::No, Answer::Cancel, Canvas::kWidth, Canvas::kHeight);
   return std::fclose(out) == 0 ? 0 : 1;
 }

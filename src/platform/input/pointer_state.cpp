@@ -22,6 +22,7 @@ void PointerState::Moved(int32_t x, int32_t y, int32_t xrel, int32_t yrel, int32
 }
 
 void PointerState::Warp(int32_t x, int32_t y) {
+  EndNudge();
   warpX_ = x;
   warpY_ = y;
   warpPending_ = true;
@@ -32,4 +33,14 @@ void PointerState::TakeWarp() {
   x_ = warpX_;
   y_ = warpY_;
   warpPending_ = false;
+}
+
+void PointerState::Nudge(int32_t dx, int32_t dy) {
+  nudgeX_ += dx;
+  nudgeY_ += dy;
+}
+
+void PointerState::EndNudge() {
+  nudgeX_ = 0;
+  nudgeY_ = 0;
 }

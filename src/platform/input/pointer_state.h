@@ -30,12 +30,17 @@ class PointerState {
   void Warp(int32_t x, int32_t y);
   // Called before each batch of new reports, as the window system reports a warp.
   void TakeWarp();
+  // A move that is no mouse's (a pad's stick), in display pixels: it lasts until the program next
+  // puts the pointer somewhere (EndNudge), over whatever the window system reports meanwhile.
+  void Nudge(int32_t dx, int32_t dy);
+  // The program put the pointer somewhere: the nudges so far are spent.
+  void EndNudge();
 
-  int32_t X() const { return x_; }
-  int32_t Y() const { return y_; }
+  int32_t X() const { return x_ + nudgeX_; }
+  int32_t Y() const { return y_ + nudgeY_; }
   // Where the next read finds the pointer: a warp's place until it is taken, else the position.
-  int32_t NextX() const { return warpPending_ ? warpX_ : x_; }
-  int32_t NextY() const { return warpPending_ ? warpY_ : y_; }
+  int32_t NextX() const { return warpPending_ ? warpX_ : X(); }
+  int32_t NextY() const { return warpPending_ ? warpY_ : Y(); }
 
  private:
   bool own_ = false;
@@ -48,4 +53,6 @@ class PointerState {
   int32_t warpY_ = 0;
   int32_t restX_ = 0;
   int32_t restY_ = 0;
+  int32_t nudgeX_ = 0;
+  int32_t nudgeY_ = 0;
 };

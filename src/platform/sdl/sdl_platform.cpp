@@ -10,9 +10,11 @@
 
 #include "canvas/canvas.h"
 #include "platform/input/keyboard_state.h"
+#include "platform/input/pad.h"
 #include "platform/input/pointer_state.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/failure.h"
+#include "platform/sdl/game_pads.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/lifetime.h"
 #include "platform/sdl/lost_display.h"
@@ -29,6 +31,18 @@ bool TogglesFullScreen(SDL_Keycode key, uint16_t mod) {
   return key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0);
 }
 
+// Whether a key down on the keyboard other than the one at `released` is the game's `key` too (on
+// a French layout both Z, at W's place, and W walk): then letting go of one holds on.
+bool OtherKeyHolds(int32_t key, SDL_Scancode released) {
+  int count = 0;
+  const Uint8* down = SDL_GetKeyboardState(&count);
+  for (int i = 0; i < count; ++i) {
+    const auto code = static_cast<SDL_Scancode>(i);
+    if (down[i] != 0 && code != released && GameKeyOf(code, SDL_GetKeyFromScancode(code)) == key) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 struct SdlState {
@@ -42,6 +56,8 @@ struct SdlState {
   KeyboardState keyboard;
   FocusKeymap focusKeymap;
   PointerState pointer;
+  GamePads pads;
+  Pad pad;
   bool relativeRefusedSaid = false;
   bool closeRequested = false;
   bool toggleAsked = false;  // Alt+Enter or F11, acted on once the pending events are in
@@ -68,6 +84,7 @@ SdlPlatform::SdlPlatform() : s_(std::make_unique<SdlState>()) {
   s_->askedPresenter = AskedPresenter(SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION"));
   if (s_->onX11) EndOnLostDisplay();  // after SDL's video driver has set its own
   WatchFocus();  // for the keyboard at the moment of the focus
+  s_->pads.Start();
   s_->started = true;
 }
 
@@ -76,6 +93,7 @@ bool SdlPlatform::Started() const { return s_->started; }
 SdlPlatform::~SdlPlatform() {
   s_->presenter.reset();
   s_->display.Close();
+  s_->pads.Close();
   SDL_Quit();  // also restores the desktop's display mode after full screen
   s_->display.DismissGuardian();  // it finds the mode restored and ends
 }
@@ -123,6 +141,7 @@ void SdlPlatform::Present(const Canvas& canvas) {
 void SdlPlatform::FocusChanged(bool gained) {
   if (!gained) {
     s_->keyboard.FocusLost();
+    s_->pad.Release();  // the pad is the person's while the window has no focus, as the keys are
   } else if (s_->keyboard.FocusGained()) {
     KeySet down{};
     KeysDownNow(s_->display.Window(), down);
@@ -170,10 +189,17 @@ void SdlPlatform::Handle(const SDL_Event& event) {
       if (event.key.repeat == 0 && TogglesFullScreen(event.key.keysym.sym, event.key.keysym.mod)) {
         s_->toggleAsked = true;
       }
-      s_->keyboard.Down(GameKeyOf(event.key.keysym.sym), event.key.repeat != 0, event.key.windowID != 0);
+      s_->keyboard.Down(GameKeyOf(event.key.keysym.scancode, event.key.keysym.sym), event.key.repeat != 0,
+                        event.key.windowID != 0);
       break;
-    case SDL_KEYUP:
-      s_->keyboard.Up(GameKeyOf(event.key.keysym.sym));
+    case SDL_KEYUP: {
+      const int32_t key = GameKeyOf(event.key.keysym.scancode, event.key.keysym.sym);
+      if (!OtherKeyHolds(key, event.key.keysym.scancode)) s_->keyboard.Up(key);
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (s_->pads.Handle(event)) s_->pad.Release();  // a pad pulled out walks no further
       break;
     case SDL_SYSWMEVENT: {
       // Taken at once: key releases reported before SDL's late focus report clear it key by key.
@@ -219,12 +245,13 @@ void SdlPlatform::ProcessEvents() {
 
 bool SdlPlatform::KeyHeld(int32_t key) {
   ProcessEvents();
-  return s_->keyboard.Held(key);
+  return s_->keyboard.Held(key) || s_->pad.Holds(key);
 }
 
 bool SdlPlatform::KeyHit(int32_t key) {
   ProcessEvents();
-  return s_->keyboard.TakeHit(key);
+  const bool padEnds = key == Keys::Escape && s_->pad.TakeEnd();  // Back held ends as Escape does
+  return s_->keyboard.TakeHit(key) || padEnds;
 }
 
 bool SdlPlatform::CloseRequested() {
@@ -245,6 +272,7 @@ int32_t SdlPlatform::PointerY() {
 }
 
 void SdlPlatform::WarpPointer(int32_t x, int32_t y) {
+  s_->pointer.EndNudge();
   // Without the input focus the pointer belongs to whatever the person is using.
   if (!s_->presenter || !s_->display.HasInputFocus()) return;
   WarpInWindow(x, y);
@@ -313,7 +341,21 @@ void SdlPlatform::StartTimer(int32_t periodMs) {
   if (s_->started && periodMs > 0) s_->ticker.Start(SDL_GetTicks64(), static_cast<uint64_t>(periodMs));
 }
 
-void SdlPlatform::WaitTick() { s_->ticker.Wait(*this); }
+void SdlPlatform::WaitTick() {
+  s_->ticker.Wait(*this);
+  ReadPads();
+}
+
+// Once a tick, so that the right stick turns by the time between ticks.
+void SdlPlatform::ReadPads() {
+  PadReading reading;
+  if (!s_->focused || !s_->pads.Read(reading)) {
+    s_->pad.Release();
+    return;
+  }
+  s_->pad.Read(reading, SDL_GetTicks64());
+  s_->pointer.Nudge(s_->pad.TakeMotionX(), s_->pad.TakeMotionY());
+}
 
 uint64_t SdlPlatform::NowMs() { return SDL_GetTicks64(); }
 

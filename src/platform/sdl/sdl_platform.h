@@ -13,9 +13,11 @@ union SDL_Event;
 // Pointer positions and warps are in 320 x 240 display coordinates, also when the display is
 // scaled. Where the window system does not honour warps (Wayland, Xwayland) the position is kept
 // here from relative motion while the display has the focus, and the system pointer is hidden
-// then. Alt+Enter and F11 switch between the window and full screen. SDL is shut down in the destructor on every exit path, which restores the desktop's
-// display mode; where no destructor runs (killed, crashed), a guardian process restores it. Only
-// the calling thread touches the display: the tick is a deadline of its own, not a timer thread.
+// then. Alt+Enter and F11 switch between the window and full screen. Game pads walk and look as
+// the keys and the mouse do. SDL is shut down in the destructor on every exit path, which
+// restores the desktop's display mode; where no destructor runs (killed, crashed), a guardian
+// process restores it. Only the calling thread touches the display: the tick is a deadline of its
+// own, not a timer thread.
 class SdlPlatform : public Shell, public Input, public Clock, private DeadlineTicker::Events {
  public:
   SdlPlatform();
@@ -58,6 +60,7 @@ class SdlPlatform : public Shell, public Input, public Clock, private DeadlineTi
   void HoldOwnPointer();
   void PutPointerBack();
   void WarpInWindow(int32_t x, int32_t y);  // display coordinates
+  void ReadPads();
 
   // The tick's wait.
   uint64_t NowMs() override;

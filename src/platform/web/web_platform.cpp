@@ -6,8 +6,10 @@
 #include <emscripten/html5.h>
 
 #include <array>
+#include <cstring>
 
 #include "canvas/canvas.h"
+#include "platform/input/pad.h"
 #include "platform/input/pointer_state.h"
 #include "platform/web/callback_ticks.h"
 #include "platform/web/web_input.h"
@@ -25,6 +27,7 @@ EM_JS(int, WebPictureScale, (), { return Module.page.scale(); });
 EM_JS(void, WebHidePointer, (), { Module.page.hidePointer(); });
 EM_JS(void, WebLockChanged, (int locked), { Module.page.lockChanged(locked !== 0); });
 EM_JS(void, WebEnded, (), { Module.page.ended(); });
+EM_JS(void, WebPadUsed, (), { Module.page.padUsed(); });
 
 struct WebState {
   int32_t answer = Answer::Cancel;
@@ -32,6 +35,10 @@ struct WebState {
   int32_t clickY = 0;
   WebKeyboard keyboard;
   PointerState pointer;
+  Pad pad;
+  PadReading padReading;  // the pads as read at the last animation callback
+  bool padPresent = false;
+  bool padUsed = false;  // as the page was last told
   bool locked = false;  // the pointer lock: mouse motion turns the view only under it
   bool closeRequested = false;
   CallbackTicks ticks;
@@ -112,7 +119,22 @@ void WebPlatform::ShowPicture() {
   WebShowPicture(s_->picture.data(), Canvas::kWidth, Canvas::kHeight);
 }
 
-void WebPlatform::TouchKeys(uint32_t held) { s_->keyboard.StickHolds(held); }
+void WebPlatform::TouchStick(double dx, double dy) { s_->keyboard.StickPushed(dx, dy); }
+
+void WebPlatform::ReadPads() {
+  s_->padPresent = false;
+  s_->padReading = PadReading{};
+  if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+  const int count = emscripten_get_num_gamepads();
+  for (int i = 0; i < count; ++i) {
+    EmscriptenGamepadEvent pad;
+    if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected) continue;
+    // Another mapping's buttons and axes could be anywhere.
+    if (std::strcmp(pad.mapping, "standard") != 0) continue;
+    s_->padPresent = true;
+    s_->padReading = Merge(s_->padReading, StandardPadReading(pad.axis, pad.numAxes, pad.digitalButton, pad.numButtons));
+  }
+}
 
 void WebPlatform::MouseMoved(double dx, double dy) {
   if (!s_->locked) return;  // without the lock the pointer is the page's, not the view's
@@ -151,9 +173,12 @@ void WebPlatform::Present(const Canvas& canvas) {
   for (size_t i = 0; i < s_->picture.size(); ++i) s_->picture[i] = from[i] | 0xFF000000u;
 }
 
-bool WebPlatform::KeyHeld(int32_t key) { return s_->keyboard.Held(key); }
+bool WebPlatform::KeyHeld(int32_t key) { return s_->keyboard.Held(key) || s_->pad.Holds(key); }
 
-bool WebPlatform::KeyHit(int32_t key) { return s_->keyboard.TakeHit(key); }
+bool WebPlatform::KeyHit(int32_t key) {
+  const bool padEnds = key == Keys::Escape && s_->pad.TakeEnd();  // Back held ends as Escape does
+  return s_->keyboard.TakeHit(key) || padEnds;
+}
 
 int32_t WebPlatform::PointerX() {
   s_->pointer.TakeWarp();
@@ -171,4 +196,17 @@ int32_t WebPlatform::Millis() { return static_cast<int32_t>(static_cast<int64_t>
 
 void WebPlatform::StartTimer(int32_t periodMs) { s_->ticks.Start(emscripten_get_now(), periodMs); }
 
-void WebPlatform::WaitTick() { s_->ticks.TakeTick(); }
+void WebPlatform::WaitTick() {
+  s_->ticks.TakeTick();
+  // The pads as the callback read them, at this frame's own tick: the right stick turns by the
+  // ticks' time, however the callbacks come.
+  if (!s_->padPresent) {
+    s_->pad.Release();
+    return;
+  }
+  s_->pad.Read(s_->padReading, static_cast<uint64_t>(s_->ticks.TickMs(emscripten_get_now())));
+  s_->pointer.Nudge(s_->pad.TakeMotionX(), s_->pad.TakeMotionY());
+  // While a pad is used the page hides the touch controls, until the next touch.
+  if (s_->pad.Used() && !s_->padUsed) WebPadUsed();
+  s_->padUsed = s_->pad.Used();
+}

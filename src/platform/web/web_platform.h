@@ -30,11 +30,13 @@ class WebPlatform : public Shell, public Input, public Clock {
   // Lets go of the browser's events, full screen and the pointer lock once the program ends.
   void Stop();
 
-  // The page's touch controls. The stick holds the keys of `held` (StickKeys bits) and lets go
-  // of the others it held; the look finger's move from one place to another, in CSS pixels, is
+  // The page's touch controls. The stick is pushed (dx, dy) CSS pixels from where the thumb
+  // landed; the look finger's move from one place to another, in CSS pixels, is
   // pointer motion in device pixels, as the mouse's under the lock; the close button asks to
   // end, as the desktop's close box.
-  void TouchKeys(uint32_t held);
+  void TouchStick(double dx, double dy);
+  // The browser's gamepads, read once an animation callback; the frames it runs take them in.
+  void ReadPads();
   // The mouse's motion under the pointer lock, movementX/Y in CSS pixels as the page reads them:
   // emscripten's own mouse event makes up motion from stale screen coordinates where a
   // movement is 0 (WebKit under the lock), and the page keeps the browser's own motion out.

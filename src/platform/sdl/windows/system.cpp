@@ -21,10 +21,15 @@ void WatchFocus() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
 // The game's key codes are Windows' virtual-key codes. SDL 2 on Windows reports a key held since
 // before the focus as a fresh press, not a repeat: asked here, it is known as held. Wine may not
 // know the key as down yet when asked; the key's own repeat says so (KeyAlreadyDown).
+// The walking keys' places are asked by the key the layout puts there.
 void KeysDownNow(SDL_Window*, KeySet& down) {
   down.fill(false);
   for (const KeyRow& row : kKeyTable) {
     down[static_cast<size_t>(row.game)] = (GetAsyncKeyState(row.game) & 0x8000) != 0;
+  }
+  for (const PlaceRow& row : kPlaceTable) {
+    const UINT key = MapVirtualKeyW(row.scanCode, MAPVK_VSC_TO_VK);
+    if (key != 0 && (GetAsyncKeyState(static_cast<int>(key)) & 0x8000) != 0) down[static_cast<size_t>(row.game)] = true;
   }
 }
 
@@ -47,11 +52,17 @@ int WindowScale() {
   return static_cast<int>(dpi / 96.0f);
 }
 
-// Bit 30 of a key message's lParam: the key was down before this message.
+// Bit 30 of a key message's lParam: the key was down before this message. Bits 16 to 23 are its
+// scan code, 24 says it is an extended key: a walking key's place goes as that key.
 int32_t KeyAlreadyDown(const SDL_SysWMmsg& msg) {
   if (msg.subsystem != SDL_SYSWM_WINDOWS) return -1;
   const UINT type = msg.msg.win.msg;
-  if ((type != WM_KEYDOWN && type != WM_SYSKEYDOWN) || (msg.msg.win.lParam & (LPARAM{1} << 30)) == 0) return -1;
+  const LPARAM bits = msg.msg.win.lParam;
+  if ((type != WM_KEYDOWN && type != WM_SYSKEYDOWN) || (bits & (LPARAM{1} << 30)) == 0) return -1;
+  const auto scanCode = static_cast<uint32_t>((bits >> 16) & 0xff);
+  for (const PlaceRow& row : kPlaceTable) {
+    if ((bits & (LPARAM{1} << 24)) == 0 && row.scanCode == scanCode) return row.game;
+  }
   return static_cast<int32_t>(msg.msg.win.wParam);
 }
 

@@ -1,17 +1,47 @@
 // keyboard.cpp -- the keyboard read through Xlib: SDL's own key state knows nothing of keys
 // pressed while another window had the focus.
 
+#include <X11/XKBlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 #include "platform/sdl/keys.h"
 #include "platform/sdl/system.h"
 #include "platform/sdl/window_info.h"
 
 namespace {
 
-// `keymap` is the server's bit vector of keycodes, as XQueryKeymap and KeymapNotify give it.
+bool IsDown(const char* keymap, KeyCode code) { return code != 0 && (keymap[code / 8] & (1 << (code % 8))) != 0; }
+
+// The keycodes at the walking keys' places (kPlaceTable), by their names in the server's
+// keyboard description; 0 where it names none so.
+std::array<KeyCode, kPlaceTable.size()> PlaceCodes(Display* display) {
+  std::array<KeyCode, kPlaceTable.size()> codes{};
+  XkbDescPtr keyboard = XkbGetKeyboard(display, XkbKeyNamesMask, XkbUseCoreKbd);
+  if (keyboard == nullptr) return codes;
+  if (keyboard->names != nullptr && keyboard->names->keys != nullptr) {
+    for (int code = keyboard->min_key_code; code <= keyboard->max_key_code; ++code) {
+      const char* name = keyboard->names->keys[code].name;  // four letters, not terminated
+      for (size_t i = 0; i < kPlaceTable.size(); ++i) {
+        if (std::strncmp(name, kPlaceTable[i].xkbName, XkbKeyNameLength) == 0) codes[i] = static_cast<KeyCode>(code);
+      }
+    }
+  }
+  XkbFreeKeyboard(keyboard, 0, True);
+  return codes;
+}
+
+// `keymap` is the server's bit vector of keycodes, as XQueryKeymap and KeymapNotify give it. A
+// key at a walking key's place counts as that, whatever it types.
 void DownIn(Display* display, const char* keymap, KeySet& down) {
+  const auto places = PlaceCodes(display);
+  for (size_t i = 0; i < kPlaceTable.size(); ++i) down[static_cast<size_t>(kPlaceTable[i].game)] = IsDown(keymap, places[i]);
   for (const KeyRow& row : kKeyTable) {
     const KeyCode code = XKeysymToKeycode(display, row.keysym);
-    down[static_cast<size_t>(row.game)] = code != 0 && (keymap[code / 8] & (1 << (code % 8))) != 0;
+    if (std::find(places.begin(), places.end(), code) != places.end()) continue;
+    if (IsDown(keymap, code)) down[static_cast<size_t>(row.game)] = true;
   }
 }
 

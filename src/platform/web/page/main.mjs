@@ -41,6 +41,7 @@ const state = {
   line: '',              // what the line says, and which of `lines` it is, if one
   lineKind: null,
   touched: false,        // the page has been touched: the touch controls are shown
+  padUsed: false,        // a pad used since the last touch: the touch controls are hidden
   pointerType: 'mouse',  // the last pointer that went down
   pointer: null,         // the pointer's last place over the page, for an answer given by key
 };
@@ -49,6 +50,8 @@ const layout = fitPicture(stage, canvas);
 const touch = touchControls({ stage, layer: byId('touch'), stick: byId('stick'), knob: byId('knob'), closeButton: byId('close') },
   () => (state.phase === 'running' ? state.program : null));
 let context = null;
+
+function showTouch() { touch.show(state.touched && !state.padUsed && state.phase === 'running'); }
 
 function say(text, kind = null) {
   state.line = text;
@@ -69,7 +72,7 @@ function go(phase, { line = null, offerAgain = true } = {}) {
   state.phase = phase;
   if (line !== null) say(line);
   if (phase !== 'asking') questionBox.hidden = true;
-  touch.show(state.touched && phase === 'running');
+  showTouch();
   if (phase === 'ended') {
     leaveFullScreenAndLock();
     canvas.classList.remove('no-pointer');
@@ -133,16 +136,17 @@ function start(answer, at, notice) {
   }
 }
 
-function answered(answer, event) {
+function answered(answer, event, how) {
   if (state.phase !== 'asking') return;  // a failure came first
   if (answer === answers.cancel) {
     go('ended', { line: 'Vestigon ended.' });
     return;
   }
-  // A finger needs no lock (phones have none): the fingers look. An answer by key is the mouse's.
+  // A finger needs no lock (phones have none): the fingers look. A pad's press is no user
+  // activation, so a lock would be refused: the pad looks. An answer by key is the mouse's.
   const byFinger = event !== null && state.pointerType !== 'mouse';
   // In this order: full screen uses up the click's user activation, and a lock asked after it is refused.
-  const noLock = byFinger ? null : askLock();
+  const noLock = byFinger || how === 'pad' ? null : askLock();
   const notice = (answer === answers.yes ? askFullScreen() : null) ?? noLock;
   const where = event && event.detail > 0 ? { x: event.clientX, y: event.clientY } : state.pointer;
   const at = where ? pictureSpot(canvas, where) : { x: picture.width / 2, y: picture.height / 2 };
@@ -166,6 +170,10 @@ const page = {
     else if (state.lineKind === 'lock' || state.lineKind === 'escape') say('');  // other lines, a refused full screen, stay
   },
   ended() { go('ended', { line: 'Vestigon ended.' }); },
+  padUsed() {
+    state.padUsed = true;
+    showTouch();
+  },
   failed: fail,
 };
 
@@ -180,9 +188,10 @@ window.vestigonDiagnostics = () => ({
 // shows the touch controls.
 document.addEventListener('pointerdown', (e) => {
   state.pointerType = e.pointerType;
-  if (e.pointerType !== 'mouse' && !state.touched) {
+  if (e.pointerType !== 'mouse' && (!state.touched || state.padUsed)) {
     state.touched = true;
-    touch.show(state.phase === 'running');
+    state.padUsed = false;
+    showTouch();
   }
 }, { capture: true, passive: true });
 document.addEventListener('pointermove', (e) => { state.pointer = { x: e.clientX, y: e.clientY }; }, { passive: true });

@@ -35,7 +35,7 @@ export async function loadProgram(page, versioned) {
   return {
     // In the click on the answer: `at` is where it was, in picture pixels.
     start: (answer, at) => module._vestigon_start(answer, at.x, at.y),
-    touchKeys: (held) => module._vestigon_touch_keys(held),
+    touchStick: (dx, dy) => module._vestigon_touch_stick(dx, dy),
     touchLook: (from, to) => module._vestigon_touch_look(from.x, from.y, to.x, to.y),
     mouseMove: (dx, dy) => module._vestigon_mouse_move(dx, dy),
     close: () => module._vestigon_close(),

@@ -1,22 +1,10 @@
 // touch.mjs -- the touch controls, by Pointer Events: a stick where the left thumb lands walks,
 // a finger on the right half looks, the close button ends. Drawn by the page over the picture,
 // never into its pixels; shown only while the program runs on a page that has been touched.
-import { stickKeys } from './constants.mjs?v=@VERSION@';
+const stickReach = 36;  // how far the knob follows the thumb, CSS pixels
 
-const deadZone = 12;    // CSS pixels of push that hold no key
-const stickReach = 36;  // how far the knob follows the thumb
-
-// The keys a push of (dx, dy) from the landing point holds: eight sectors of 45 degrees, so a
-// diagonal holds two.
-function keysOfPush(dx, dy) {
-  const push = Math.hypot(dx, dy);
-  if (push < deadZone) return 0;
-  const slant = Math.sin(Math.PI / 8) * push;
-  return (dy < -slant ? stickKeys.w : 0) | (dx < -slant ? stickKeys.a : 0)
-    | (dy > slant ? stickKeys.s : 0) | (dx > slant ? stickKeys.d : 0);
-}
-
-// `program()`: the running program, or null; its touchKeys, touchLook and close are called.
+// `program()`: the running program, or null; its touchStick, touchLook and close are called. The
+// program holds the keys the stick's push leans to, as it does a pad's.
 export function touchControls({ stage, layer, stick, knob, closeButton }, program) {
   let stickFinger = null;  // { id, x, y }: where the left thumb landed, CSS pixels
   let lookFinger = null;   // { id, x, y }: where the right finger was, CSS pixels
@@ -26,7 +14,7 @@ export function touchControls({ stage, layer, stick, knob, closeButton }, progra
     if (stickFinger && e.pointerId === stickFinger.id) {
       stickFinger = null;
       stick.hidden = true;
-      program()?.touchKeys(0);
+      program()?.touchStick(0, 0);
     } else if (lookFinger && e.pointerId === lookFinger.id) lookFinger = null;
   }
 
@@ -52,7 +40,7 @@ export function touchControls({ stage, layer, stick, knob, closeButton }, progra
       const push = Math.hypot(dx, dy);
       const follow = push > stickReach ? stickReach / push : 1;
       knob.style.transform = `translate(${dx * follow}px, ${dy * follow}px)`;
-      program()?.touchKeys(keysOfPush(dx, dy));
+      program()?.touchStick(dx, dy);
     } else if (lookFinger && e.pointerId === lookFinger.id) {
       // From where the finger was: the program takes both places to whole device pixels.
       const to = { x: e.clientX, y: e.clientY };
@@ -70,6 +58,7 @@ export function touchControls({ stage, layer, stick, knob, closeButton }, progra
       layer.hidden = !shown;
       closeButton.hidden = !shown;
       if (!shown) {
+        if (stickFinger) program()?.touchStick(0, 0);  // what the stick held is let go with it
         stickFinger = null;
         lookFinger = null;
         stick.hidden = true;

@@ -1,0 +1,25 @@
+// stick.cpp -- a stick's push as the walking keys it holds.
+#include "platform/input/stick.h"
+
+#include <cmath>
+
+#include "platform/platform.h"
+
+uint32_t StickKeysOf(double dx, double dy, double deadZone) {
+  const double push = std::hypot(dx, dy);
+  if (!(push >= deadZone) || push == 0.0) return 0;  // NaN holds nothing either
+  // A key holds while the push leans more than 22.5 degrees towards it.
+  const double slant = std::sin(M_PI / 8.0) * push;
+  return (dy < -slant ? StickKeys::W : 0) | (dx < -slant ? StickKeys::A : 0) | (dy > slant ? StickKeys::S : 0) |
+         (dx > slant ? StickKeys::D : 0);
+}
+
+bool StickHolds(uint32_t keys, int32_t key) {
+  switch (key) {
+    case Keys::W: return (keys & StickKeys::W) != 0;
+    case Keys::A: return (keys & StickKeys::A) != 0;
+    case Keys::S: return (keys & StickKeys::S) != 0;
+    case Keys::D: return (keys & StickKeys::D) != 0;
+    default: return false;
+  }
+}
