@@ -19,9 +19,10 @@ bool IsDown(const char* keymap, KeyCode code) { return code != 0 && (keymap[code
 // keyboard description; 0 where it names none so.
 std::array<KeyCode, kPlaceTable.size()> PlaceCodes(Display* display) {
   std::array<KeyCode, kPlaceTable.size()> codes{};
-  XkbDescPtr keyboard = XkbGetKeyboard(display, XkbKeyNamesMask, XkbUseCoreKbd);
+  XkbDescPtr keyboard = XkbGetMap(display, 0, XkbUseCoreKbd);
   if (keyboard == nullptr) return codes;
-  if (keyboard->names != nullptr && keyboard->names->keys != nullptr) {
+  if (XkbGetNames(display, XkbKeyNamesMask, keyboard) == Success && keyboard->names != nullptr &&
+      keyboard->names->keys != nullptr) {
     for (int code = keyboard->min_key_code; code <= keyboard->max_key_code; ++code) {
       const char* name = keyboard->names->keys[code].name;  // four letters, not terminated
       for (size_t i = 0; i < kPlaceTable.size(); ++i) {

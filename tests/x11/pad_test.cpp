@@ -1,0 +1,143 @@
+// A game pad in the real window (SDL's virtual joystick in the test build of the program): the
+// left stick walks at the tick rate, the right stick turns and tilts, Back held ends; a pad
+// plugged in after the start works and one pulled out while held walks no further.
+#include <gtest/gtest.h>  // before Xlib, whose None and Bool are macros
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "harness/x_session.h"
+
+namespace {
+
+using harness::ViewSession;
+using harness::ViewState;
+using Ms = std::chrono::milliseconds;
+
+// The pad as the test build reads it from its file (tests/support/virtual_pad_program.cpp).
+struct PadFile {
+  std::string path = "/tmp/vestigon-pad-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  static inline int counter = 0;
+
+  ~PadFile() { std::remove(path.c_str()); }
+  // Axes -32768 to 32767, y down; buttons a mask of SDL's game controller buttons.
+  bool Set(bool attached, int lx = 0, int ly = 0, int rx = 0, int ry = 0, unsigned buttons = 0) const {
+    // Written whole, then renamed over: the program never reads half a line.
+    const std::string part = path + ".part";
+    std::FILE* f = std::fopen(part.c_str(), "w");
+    if (f == nullptr) return false;
+    std::fprintf(f, "%d %d %d %d %d %u\n", attached ? 1 : 0, lx, ly, rx, ry, buttons);
+    return std::fclose(f) == 0 && std::rename(part.c_str(), path.c_str()) == 0;
+  }
+  std::string Env() const { return "VESTIGON_VIRTUAL_PAD=" + path; }
+};
+
+constexpr int kFull = 32767;
+constexpr unsigned kBack = 1u << 4;  // SDL_CONTROLLER_BUTTON_BACK
+
+// From the start point at yaw -60 the forward step runs down the open row ix = 1 towards the wall
+// at y 1: 420 steps, almost seven seconds of walking.
+constexpr float kAlongTheRow = -60.0f;
+constexpr int kStepsAlike = 24;  // a cell's length: the picture after k and k + 24 steps is the same
+
+void OpenAndTurn(ViewSession& s, const PadFile& pad, bool fullScreen) {
+  ASSERT_NO_FATAL_FAILURE(s.Launch(320, 240, {pad.Env()}, VESTIGON_VIRTUAL_PAD_PROGRAM));
+  if (fullScreen) {
+    ASSERT_NO_FATAL_FAILURE(s.AnswerYesWithPointerAt(s.box.x + s.box.width / 2, s.box.y + s.box.height / 2));
+    ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay(false));
+  } else {
+    ASSERT_NO_FATAL_FAILURE(s.Open(harness::Reply::No, false));
+  }
+  ASSERT_NO_FATAL_FAILURE(s.TurnTo(kAlongTheRow));
+}
+
+// Pushed for `heldMs`, then let go; the picture once it rests.
+harness::Shot PushUntilStill(ViewSession& s, const PadFile& pad, int lx, int ly, int rx, int ry, int heldMs) {
+  EXPECT_TRUE(pad.Set(true, lx, ly, rx, ry));
+  std::this_thread::sleep_for(Ms(heldMs));
+  EXPECT_TRUE(pad.Set(true));
+  return harness::WaitForStillFrame(s.x, s.place, 300);
+}
+
+TEST(Pad, TheLeftStickWalksAtTheTickRateTheRightTurnsAndTiltsAndBackEnds) {
+  harness::HeadlessView view;
+  ASSERT_TRUE(view.Ready());
+  PadFile pad;
+  ASSERT_TRUE(pad.Set(true));
+  ViewSession s;
+  ASSERT_NO_FATAL_FAILURE(OpenAndTurn(s, pad, true));
+
+  // Right full for a third of a second: about 83 degrees to the right, and no tilt.
+  harness::Shot turned = PushUntilStill(s, pad, 0, 0, kFull, 0, 333);
+  ASSERT_TRUE(turned.ok) << "the picture never came to rest";
+  const auto afterTurn = harness::ShownState(turned, view);
+  ASSERT_TRUE(afterTurn) << "the picture is no frame of the start point";
+  EXPECT_EQ(afterTurn->horizon, -80.0f);
+  EXPECT_GT(kAlongTheRow - afterTurn->yaw, 55.0f);
+  EXPECT_LT(kAlongTheRow - afterTurn->yaw, 110.0f);
+  RecordProperty("turned", static_cast<int>(kAlongTheRow - afterTurn->yaw));
+
+  // Up full: the horizon goes down the screen at half the rate (the view tilts up), the heading stays.
+  harness::Shot tilted = PushUntilStill(s, pad, 0, 0, 0, -kFull, 333);
+  const auto afterTilt = harness::ShownState(tilted, view);
+  ASSERT_TRUE(afterTilt) << "the picture is no frame of the start point";
+  EXPECT_EQ(afterTilt->yaw, afterTurn->yaw);
+  EXPECT_GT(afterTilt->horizon - afterTurn->horizon, 27.0f);
+  EXPECT_LT(afterTilt->horizon - afterTurn->horizon, 55.0f);
+
+  // Back along the row with the mouse; then the left stick forward for a third of a second. The
+  // row's cells look alike: 24 steps on the picture is as before, so the hold stays short of that.
+  ASSERT_NO_FATAL_FAILURE(s.TurnTo(kAlongTheRow));
+  const ViewState start{1.5f, 18.5f, kAlongTheRow, afterTilt->horizon};
+  const auto held = std::chrono::steady_clock::now();
+  ASSERT_TRUE(pad.Set(true, 0, -kFull));
+  std::this_thread::sleep_for(Ms(350));
+  ASSERT_TRUE(pad.Set(true));
+  const double heldSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - held).count();
+  const harness::Shot walked = harness::WaitForStillFrame(s.x, s.place, 300);
+  ASSERT_TRUE(walked.ok);
+  int steps = 0;
+  ASSERT_TRUE(harness::StepsWalked(view, *walked.frame, start, kStepsAlike - 1, steps));
+  const double perSecond = steps / heldSeconds;
+  EXPECT_GE(perSecond, 50.0);
+  EXPECT_LE(perSecond, 70.0);
+  RecordProperty("steps_per_second", static_cast<int>(perSecond));
+
+  // Back held for a second ends as Escape does.
+  ASSERT_TRUE(pad.Set(true, 0, 0, 0, 0, kBack));
+  EXPECT_EQ(s.program.WaitForExit(), 0);
+}
+
+TEST(Pad, APadPluggedInAfterTheStartWalksAndPulledOutWhileHeldWalksNoFurther) {
+  PadFile pad;
+  ASSERT_TRUE(pad.Set(false));
+  ViewSession s;
+  ASSERT_NO_FATAL_FAILURE(OpenAndTurn(s, pad, false));
+
+  const harness::Shot before = harness::TakeShot(s.x, s.place);
+  ASSERT_TRUE(before.ok);
+  ASSERT_TRUE(pad.Set(true, 0, -kFull));
+  ASSERT_TRUE(harness::WaitUntil([&] {
+    const harness::Shot now = harness::TakeShot(s.x, s.place);
+    return now.ok && harness::Differences(*before.frame, *now.frame) != 0;
+  })) << "the pad plugged in does not walk";
+
+  const auto pulled = std::chrono::steady_clock::now();
+  ASSERT_TRUE(pad.Set(false));  // pulled out with the stick still forward
+  const harness::Shot still = harness::WaitForStillFrame(s.x, s.place, 300, 3000);
+  ASSERT_TRUE(still.ok) << "still walking after the pad was pulled out";
+  EXPECT_LT(std::chrono::steady_clock::now() - pulled, Ms(2000)) << "it may have stopped at the wall instead";
+  std::this_thread::sleep_for(Ms(300));
+  const harness::Shot later = harness::TakeShot(s.x, s.place);
+  ASSERT_TRUE(later.ok);
+  EXPECT_EQ(harness::Differences(*still.frame, *later.frame), 0) << "walking again";
+
+  ASSERT_TRUE(s.x.Key("Escape"));
+  EXPECT_EQ(s.program.WaitForExit(), 0);
+}
+
+}  // namespace
