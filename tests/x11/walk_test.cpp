@@ -105,4 +105,32 @@ TEST(Walking, AHeldKeyStopsMovingWhenTheFocusMovesAway) {
   }
 }
 
+// On a French layout Z sits at W's place and W where Z is on a US keyboard: the key at W's place
+// walks, and so does the W letter. xdotool presses the key that types the keysym it is given.
+TEST(Walking, OnAFrenchLayoutTheKeyAtWsPlaceAndTheWLetterBothWalk) {
+  harness::HeadlessView view;
+  ASSERT_TRUE(view.Ready());
+  for (const char* key : {"z", "w"}) {
+    SCOPED_TRACE(key);
+    ViewSession s;
+    ASSERT_TRUE(s.server.Start(320, 240, s.serverArgs)) << "Xvfb did not start";
+    const auto layout = harness::Run({"setxkbmap", "-display", s.server.Name(), "fr"}, {});
+    ASSERT_TRUE(layout && layout->first == 0) << "setxkbmap: " << (layout ? layout->second : "no end");
+    ASSERT_NO_FATAL_FAILURE(s.Ask(VESTIGON_PROGRAM));
+    ASSERT_NO_FATAL_FAILURE(s.AnswerYesWithPointerAt(s.box.x + s.box.width / 2, s.box.y + s.box.height / 2));
+    ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay(false));
+    ASSERT_NO_FATAL_FAILURE(s.TurnTo(kAlongTheRow));
+    const ViewState start{1.5f, 18.5f, kAlongTheRow, -80.0f};
+
+    harness::Shot still;
+    ASSERT_NO_FATAL_FAILURE(s.HoldUntilStill(key, 200, still));
+    int steps = 0;
+    ASSERT_TRUE(harness::StepsWalked(view, *still.frame, start, 23, steps));  // short of a cell's 24
+    RecordProperty(std::string("steps_") + key, steps);
+
+    ASSERT_TRUE(s.x.Key("Escape"));
+    EXPECT_EQ(s.program.WaitForExit(), 0);
+  }
+}
+
 }  // namespace
