@@ -46,6 +46,22 @@ describe('walking', () => {
     });
   }
 
+  // Keys by place: on a French layout Z is at W's place (code KeyW) and W at Z's; both walk. The
+  // events are the page's own, as no engine's driver sends a layout's pairs.
+  const french = [['z', 'KeyW'], ['w', 'KeyZ']];
+  for (const [key, code] of french) {
+    test(`on a French layout ${key} at ${code} walks`, async () => {
+      const { page, spot } = await startWithNo();
+      const send = (type) => page.evaluate(([t, k, c]) => window.dispatchEvent(new KeyboardEvent(t, { key: k, code: c })), [type, key, code]);
+      await send('keydown');
+      await web.runTicks(page, 5);
+      await send('keyup');
+      await web.runTicks(page, 2);
+      await expectHeadless(page, 'no', 8, [spot, 'W+@1', 'W-@6']);
+      await page.close();
+    });
+  }
+
   test('losing the focus releases the keys', async () => {
     const { page, spot } = await startWithNo();
     await page.keyDown('KeyD', 'd');
