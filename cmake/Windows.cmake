@@ -56,6 +56,8 @@ function(vestigon_windows_program)
     COMMENT "Compiling the Windows resources"
     VERBATIM)
   target_sources(vestigon PRIVATE ${resources})
+  # A test build of the program carries the same: its manifest shapes its windows and question box.
+  set(VESTIGON_WINDOWS_RESOURCES ${resources} PARENT_SCOPE)
 endfunction()
 
 if(NOT WIN32)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "platform/input/pad.h"
@@ -39,7 +40,7 @@ TEST(Stick, APushHoldsTheKeysItLeansToPastTheDeadZone) {
     double dx, dy;
     uint32_t keys;
   };
-  const double lean = std::sin(M_PI / 8.0);  // the sectors' edge, 22.5 degrees off an axis
+  const double lean = std::sin(std::numbers::pi / 8.0);  // the sectors' edge, 22.5 degrees off an axis
   const Case cases[] = {
       {"at rest", 0, 0, 0},
       {"inside the dead zone", 0.17, 0, 0},

@@ -69,15 +69,15 @@ void ExpectCoversScreen(const WineProgram& s, int width, int height, int scale) 
   ASSERT_EQ(s.place.scale, scale);
 }
 
-void WineSession::Launch(int width, int height, const std::vector<std::string>& env) {
+void WineSession::Launch(int width, int height, const std::vector<std::string>& env, const std::string& exe) {
   ASSERT_TRUE(server.Start(width, height)) << "Xvfb did not start";
-  ASSERT_NO_FATAL_FAILURE(Ask(env));
+  ASSERT_NO_FATAL_FAILURE(Ask(env, exe));
 }
 
-void WineProgram::Ask(const std::vector<std::string>& env) {
-  ASSERT_TRUE(Built(WindowsFile("vestigon.exe")));
+void WineProgram::Ask(const std::vector<std::string>& env, const std::string& exe) {
+  ASSERT_TRUE(Built(WindowsFile(exe)));
   x.FocusFollowsPointer();
-  ASSERT_TRUE(program.StartCommand(Environment(x.Name(), env), {"wine", WindowsFile("vestigon.exe")}))
+  ASSERT_TRUE(program.StartCommand(Environment(x.Name(), env), {"wine", WindowsFile(exe)}))
       << "cannot start wine";
   const auto found = x.WaitForWindow(IsProgramWindow, kWaitMs);
   ASSERT_TRUE(found) << "no question box; output: " << program.Output();

@@ -15,7 +15,7 @@ namespace wine {
 // every wait on a program under it gets this long.
 inline constexpr int kWaitMs = 60000;
 
-// The cross build's files: vestigon.exe, vestigon_tests.exe.
+// The cross build's files: vestigon.exe, vestigon_tests.exe, virtual_pad/vestigon.exe.
 std::string WindowsFile(const std::string& name);
 
 // Fails, saying how to build it, when the cross build has no `path`.
@@ -50,9 +50,9 @@ bool IsProgramWindow(const harness::TopWindow& w);
 struct WineProgram : harness::XProgram {
   using XProgram::XProgram;
 
-  // Starts the program (`env` added) and waits for its box drawn with its three buttons: a box
-  // Wine has only just mapped takes no keys yet.
-  void Ask(const std::vector<std::string>& env = {});
+  // Starts the program (`env` added; `exe` of the cross build) and waits for its box drawn with
+  // its three buttons: a box Wine has only just mapped takes no keys yet.
+  void Ask(const std::vector<std::string>& env = {}, const std::string& exe = "vestigon.exe");
 
   // Any program window but the box: the display.
   WindowMatch IsDisplay() const;
@@ -73,7 +73,7 @@ struct WineSession : harness::OwnScreen, WineProgram {
   WineSession() : WineProgram(server) {}
 
   // A width x height screen with the program asking its question on it.
-  void Launch(int width, int height, const std::vector<std::string>& env = {});
+  void Launch(int width, int height, const std::vector<std::string>& env = {}, const std::string& exe = "vestigon.exe");
 };
 
 }  // namespace wine

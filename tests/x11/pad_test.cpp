@@ -3,41 +3,21 @@
 // plugged in after the start works and one pulled out while held walks no further.
 #include <gtest/gtest.h>  // before Xlib, whose None and Bool are macros
 
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
-#include <string>
 #include <thread>
 
+#include "harness/pad_file.h"
 #include "harness/x_session.h"
 
 namespace {
 
+using harness::PadFile;
 using harness::ViewSession;
 using harness::ViewState;
 using Ms = std::chrono::milliseconds;
 
-// The pad as the test build reads it from its file (tests/support/virtual_pad_program.cpp).
-struct PadFile {
-  std::string path = "/tmp/vestigon-pad-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-  static inline int counter = 0;
-
-  ~PadFile() { std::remove(path.c_str()); }
-  // Axes -32768 to 32767, y down; buttons a mask of SDL's game controller buttons.
-  bool Set(bool attached, int lx = 0, int ly = 0, int rx = 0, int ry = 0, unsigned buttons = 0) const {
-    // Written whole, then renamed over: the program never reads half a line.
-    const std::string part = path + ".part";
-    std::FILE* f = std::fopen(part.c_str(), "w");
-    if (f == nullptr) return false;
-    std::fprintf(f, "%d %d %d %d %d %u\n", attached ? 1 : 0, lx, ly, rx, ry, buttons);
-    return std::fclose(f) == 0 && std::rename(part.c_str(), path.c_str()) == 0;
-  }
-  std::string Env() const { return "VESTIGON_VIRTUAL_PAD=" + path; }
-};
-
-constexpr int kFull = 32767;
-constexpr unsigned kBack = 1u << 4;  // SDL_CONTROLLER_BUTTON_BACK
+constexpr int kFull = PadFile::kFull;
+constexpr unsigned kBack = PadFile::kBack;
 
 // From the start point at yaw -60 the forward step runs down the open row ix = 1 towards the wall
 // at y 1: 420 steps, almost seven seconds of walking.
