@@ -151,4 +151,32 @@ TEST_F(WineInput, EscapeHeldSinceBeforeTheDisplayOpenedIsNoPress) {
   FAIL() << "the display opened before Escape went down in each of " << kStarts << " starts: nothing tested";
 }
 
+// As on Linux (tests/x11/walk_test.cpp): on a French layout the key at W's place (Z) walks and so
+// does the W letter. Wine reads the layout from the X server when its server starts.
+TEST_F(WineInput, OnAFrenchLayoutTheKeyAtWsPlaceAndTheWLetterBothWalk) {
+  harness::HeadlessView view;
+  ASSERT_TRUE(view.Ready());
+  WineSession s;
+  ASSERT_TRUE(s.server.Start(320, 240)) << "Xvfb did not start";
+  const auto layout = harness::Run({"setxkbmap", "-display", s.server.Name(), "fr"}, {});
+  ASSERT_TRUE(layout && layout->first == 0) << "setxkbmap: " << (layout ? layout->second : "no end");
+  ASSERT_NO_FATAL_FAILURE(s.Ask());
+  ASSERT_NO_FATAL_FAILURE(s.AnswerYesWithPointerAt(s.box.CentreX(), s.box.CentreY()));
+  ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay(false));
+  ASSERT_NO_FATAL_FAILURE(s.TurnTo(kAlongTheRow));
+
+  ViewState start{1.5f, 18.5f, kAlongTheRow, -80.0f};
+  for (const char* key : {"z", "w"}) {  // xdotool presses the key that types it
+    SCOPED_TRACE(key);
+    harness::Shot still;
+    ASSERT_NO_FATAL_FAILURE(s.HoldUntilStill(key, 200, still));
+    int steps = 0;
+    ASSERT_TRUE(harness::StepsWalked(view, *still.frame, start, 23, steps));  // short of a cell's 24
+    RecordProperty(std::string("steps_") + key, steps);
+    for (int i = 0; i < steps; ++i) start = view.StepForward(start);
+  }
+  ASSERT_TRUE(s.x.Key("Escape"));
+  EXPECT_EQ(s.Exit(), 0);
+}
+
 }  // namespace
