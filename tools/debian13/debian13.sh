@@ -129,8 +129,10 @@ inside() {
   local epoch
   epoch=$(git -C "$src" log -1 --format=%ct)
   if [ "$windows" = host ]; then
-    # The files the Windows tiers read of a cross build: the programs, the icon and the version.
-    local built=$src/build/windows files=(vestigon.exe vestigon_tests.exe CMakeCache.txt windows/vestigon.ico) f
+    # The files the Windows tiers read of a cross build: the programs (the test build with its
+    # virtual pad too), the icon and the version.
+    local built=$src/build/windows f
+    local files=(vestigon.exe vestigon_tests.exe virtual_pad/vestigon.exe CMakeCache.txt windows/vestigon.ico)
     windows=prebuilt
     for f in "${files[@]}"; do
       [ -f "$built/$f" ] && continue
@@ -138,8 +140,10 @@ inside() {
       windows=none
     done
     if [ "$windows" = prebuilt ]; then
-      mkdir -p "$root/src/vestigon/build/windows/windows"
-      for f in "${files[@]}"; do cp -p "$built/$f" "$root/src/vestigon/build/windows/$f"; done
+      for f in "${files[@]}"; do
+        mkdir -p "$(dirname "$root/src/vestigon/build/windows/$f")"
+        cp -p "$built/$f" "$root/src/vestigon/build/windows/$f"
+      done
     fi
   fi
   local wasm=${VESTIGON_DEBIAN13_WASM:-none}
