@@ -43,7 +43,7 @@ harness::Shot PushUntilStill(ViewSession& s, const PadFile& pad, int lx, int ly,
   return harness::WaitForStillFrame(s.x, s.place, 300);
 }
 
-TEST(Pad, TheLeftStickWalksAtTheTickRateTheRightTurnsAndTiltsAndBackEnds) {
+TEST(PadInTheWindow, TheLeftStickWalksAtTheTickRateTheRightTurnsAndTiltsAndBackEnds) {
   harness::HeadlessView view;
   ASSERT_TRUE(view.Ready());
   PadFile pad;
@@ -92,7 +92,7 @@ TEST(Pad, TheLeftStickWalksAtTheTickRateTheRightTurnsAndTiltsAndBackEnds) {
   EXPECT_EQ(s.program.WaitForExit(), 0);
 }
 
-TEST(Pad, APadPluggedInAfterTheStartWalksAndPulledOutWhileHeldWalksNoFurther) {
+TEST(PadInTheWindow, APadPluggedInAfterTheStartWalksAndPulledOutWhileHeldWalksNoFurther) {
   PadFile pad;
   ASSERT_TRUE(pad.Set(false));
   ViewSession s;
