@@ -155,6 +155,18 @@ TEST(WebInput, MoreKeysThanSlotsAreReleasedByTheirLetters) {
   EXPECT_FALSE(keyboard.Held(Keys::W));
 }
 
+// The walking keys go by their place anyway; any other key is let go by the place it went down
+// at, whatever it types by then.
+TEST(WebInput, AnyKeyIsLetGoByItsPlaceWhateverItTypesThen) {
+  WebKeyboard keyboard;
+  keyboard.Down("e", "KeyE", false);
+  keyboard.Up("\xd1\x83", "KeyE");  // a Cyrillic layout's key there
+  EXPECT_FALSE(keyboard.Held('E'));
+  keyboard.Down("e", "KeyE", false);
+  keyboard.Up("E", "KeyE");  // Shift pressed since
+  EXPECT_FALSE(keyboard.Held('E'));
+}
+
 // The touch stick leans as a pad's stick does, in CSS pixels past its dead zone of 12.
 TEST(WebInput, TheTouchStickHoldsTheKeysItsPushLeansTo) {
   WebKeyboard keyboard;
