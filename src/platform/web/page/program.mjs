@@ -1,6 +1,7 @@
 // program.mjs -- the bridge to the program: vestigon.js and vestigon.wasm loaded as a module of
 // their own (no globals), the calls into the program, and the page's side of the calls it makes
-// back (web_platform.cpp: show a picture, the picture's scale, hide the pointer, the lock, the end).
+// back (web_platform.cpp: show a picture, the picture's scale, hide the pointer, the lock, a pad's
+// use, the end).
 
 // Resolves to the program once its runtime is up; rejects with the line to say when it cannot
 // load. `page`: what the program calls back; `versioned(file)`: a file's address at this version.
