@@ -17,11 +17,6 @@ SDL_JoystickID IdOf(SDL_GameController* pad) { return SDL_JoystickInstanceID(SDL
 
 }  // namespace
 
-void GamePads::Start() {
-  // A pad is a choice, not a need: without the subsystem the keys and the mouse work as ever.
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) SDL_ClearError();
-}
-
 bool GamePads::Handle(const SDL_Event& event) {
   if (event.type == SDL_CONTROLLERDEVICEADDED) {
     SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which);  // a device index

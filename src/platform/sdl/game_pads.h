@@ -14,10 +14,9 @@ class GamePads {
   GamePads(const GamePads&) = delete;
   GamePads& operator=(const GamePads&) = delete;
 
-  // Starts SDL's game controllers; where they cannot start the program runs without pads.
-  // SDL then reports the pads already plugged in as added.
-  void Start();
-  // A pad added or removed. True when one was removed: what it held is let go at once.
+  // A pad added or removed (SDL's game controllers are brought up with the video, StartVideo;
+  // it reports the pads already plugged in as added). True when one was removed: what it held
+  // is let go at once.
   bool Handle(const SDL_Event& event);
   // All open pads as one; false when there is none.
   bool Read(PadReading& reading) const;

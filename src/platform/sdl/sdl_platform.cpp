@@ -84,7 +84,6 @@ SdlPlatform::SdlPlatform() : s_(std::make_unique<SdlState>()) {
   s_->askedPresenter = AskedPresenter(SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION"));
   if (s_->onX11) EndOnLostDisplay();  // after SDL's video driver has set its own
   WatchFocus();  // for the keyboard at the moment of the focus
-  s_->pads.Start();
   s_->started = true;
 }
 
