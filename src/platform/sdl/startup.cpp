@@ -42,9 +42,8 @@ void SetHints() {
 bool StartVideo() {
   SetHints();
   // Game pads are a choice, not a need: without them the keys and the mouse work as ever. Brought
-  // up before the video: after it, SDL 3 (under sdl2-compat) reported the keyboard at a focus
-  // and the crossing of a resize too late for the program to tell them apart (the real-window
-  // tests saw an Escape pressed after the focus taken for one held before, and a resize turn).
+  // up before the video: after it, under SDL 3 (sdl2-compat), an Escape pressed just after the
+  // focus came was taken for one held since before, and a resize turned the view.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) SDL_ClearError();
   const DisplayEnvironment env = ReadDisplayEnvironment();
   const DriverChoice choice = ChooseDriver(env);
