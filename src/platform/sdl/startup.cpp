@@ -5,6 +5,7 @@
 
 #include "platform/sdl/driver_choice.h"
 #include "platform/sdl/failure.h"
+#include "platform/sdl/system.h"
 
 namespace {
 
@@ -37,14 +38,16 @@ void SetHints() {
   SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
 }
 
+// Game pads are a choice, not a need: without them the keys and the mouse work as ever.
+void StartPads() {
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) SDL_ClearError();
+}
+
 }  // namespace
 
 bool StartVideo() {
   SetHints();
-  // Game pads are a choice, not a need: without them the keys and the mouse work as ever. Brought
-  // up before the video: after it, under SDL 3 (sdl2-compat), an Escape pressed just after the
-  // focus came was taken for one held since before, and a resize turned the view.
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) SDL_ClearError();
+  if (PadsBeforeVideo()) StartPads();
   const DisplayEnvironment env = ReadDisplayEnvironment();
   const DriverChoice choice = ChooseDriver(env);
   if (!choice.refusal.empty()) {
@@ -65,6 +68,7 @@ bool StartVideo() {
   // carried it out (set as it starts up, so set again here); full screen then waited seconds
   // where none runs. SDL 2 never waited.
   SDL_SetHint("SDL_VIDEO_SYNC_WINDOW_OPERATIONS", "0");
+  if (!PadsBeforeVideo()) StartPads();
   return true;
 }
 

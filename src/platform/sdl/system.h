@@ -64,6 +64,12 @@ bool PixelFormatFixedAtCreation();
 // cursor at x + 1.
 bool PlainWarps();
 
+// Whether SDL's game controllers come up before the video (X11, Wayland) or after it (Windows).
+// After it, under SDL 3 (sdl2-compat), an Escape pressed just after the focus came was taken for
+// one held since before, and a resize turned the view; before a video that fails, Wine at times
+// crashed as the program ended.
+bool PadsBeforeVideo();
+
 // How many times 320 x 240 the window is: the whole-number part of the system's scale for the
 // primary display (at least 1) where the program declares itself DPI aware, else 1.
 int WindowScale();

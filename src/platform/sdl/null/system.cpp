@@ -21,6 +21,8 @@ bool PixelFormatFixedAtCreation() { return false; }
 
 bool PlainWarps() { return false; }
 
+bool PadsBeforeVideo() { return true; }
+
 int WindowScale() { return 1; }
 
 int32_t KeyAlreadyDown(const SDL_SysWMmsg&) { return -1; }

@@ -44,6 +44,8 @@ bool PixelFormatFixedAtCreation() { return true; }
 // SetCursorPos once; Windows reports the move as a mouse move like any other.
 bool PlainWarps() { return true; }
 
+bool PadsBeforeVideo() { return false; }
+
 // The manifest declares per-monitor DPI awareness, so windows are sized in the monitor's pixels:
 // at 200 % a 320 x 240 window would be a quarter of its size at 100 %.
 int WindowScale() {

@@ -53,5 +53,7 @@ bool PixelFormatFixedAtCreation() { return false; }
 // SDL's warp is one XWarpPointer, reported by the server as a motion.
 bool PlainWarps() { return false; }
 
+bool PadsBeforeVideo() { return true; }
+
 // X11 has no per-program scale: the window is the display's size in pixels.
 int WindowScale() { return 1; }
