@@ -1,11 +1,16 @@
 // pad_file.h -- the virtual pad of the program's test build (tests/support/virtual_pad_program.cpp),
-// set by writing its file.
+// set by writing its file, and the checks the real-window tiers make with it. Include it after
+// gtest: Xlib defines None and Bool as macros.
 #pragma once
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
+
+#include "harness/x_session.h"
 
 namespace harness {
 
@@ -37,5 +42,34 @@ class PadFile {
   static inline int count_ = 0;
   std::string path_;
 };
+
+// The stick pushed for `heldMs`, then let go (or the pad pulled out, `unplug`); the picture once
+// it rests, waited for up to `timeoutMs`.
+inline Shot PushUntilStill(const XProgram& s, const PadFile& pad, int lx, int ly, int rx, int ry, int heldMs,
+                           bool unplug = false, int timeoutMs = kWaitMs) {
+  EXPECT_TRUE(pad.Set(true, lx, ly, rx, ry));
+  std::this_thread::sleep_for(std::chrono::milliseconds(heldMs));
+  EXPECT_TRUE(pad.Set(!unplug));
+  return WaitForStillFrame(s.x, s.place, 300, timeoutMs);
+}
+
+// From the start point turned to `yaw`: the right stick full right for a third of a second turns
+// about 83 degrees and tilts nothing; full up then tilts at half the rate and turns nothing. The
+// state the tilt leaves, in `after`.
+inline void TurnAndTilt(const XProgram& s, const PadFile& pad, HeadlessView& view, float yaw, ViewState& after,
+                        int timeoutMs = kWaitMs) {
+  const auto turned = ShownState(PushUntilStill(s, pad, 0, 0, PadFile::kFull, 0, 333, false, timeoutMs), view);
+  ASSERT_TRUE(turned) << "the turned picture is no frame of the start point";
+  EXPECT_EQ(turned->horizon, -80.0f);
+  EXPECT_GT(yaw - turned->yaw, 55.0f);
+  EXPECT_LT(yaw - turned->yaw, 110.0f);
+  testing::Test::RecordProperty("turned", static_cast<int>(yaw - turned->yaw));
+  const auto tilted = ShownState(PushUntilStill(s, pad, 0, 0, 0, -PadFile::kFull, 333, false, timeoutMs), view);
+  ASSERT_TRUE(tilted) << "the tilted picture is no frame of the start point";
+  EXPECT_EQ(tilted->yaw, turned->yaw);
+  EXPECT_GT(tilted->horizon - turned->horizon, 27.0f);
+  EXPECT_LT(tilted->horizon - turned->horizon, 55.0f);
+  after = *tilted;
+}
 
 }  // namespace harness

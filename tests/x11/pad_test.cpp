@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "harness/pad_file.h"
-#include "harness/x_session.h"
 
 // Instrumented builds run the program many times slower.
 #if defined(__SANITIZE_ADDRESS__)
@@ -42,14 +41,6 @@ void OpenAndTurn(ViewSession& s, const PadFile& pad, bool fullScreen) {
   ASSERT_NO_FATAL_FAILURE(s.TurnTo(kAlongTheRow));
 }
 
-// Pushed for `heldMs`, then let go; the picture once it rests.
-harness::Shot PushUntilStill(ViewSession& s, const PadFile& pad, int lx, int ly, int rx, int ry, int heldMs) {
-  EXPECT_TRUE(pad.Set(true, lx, ly, rx, ry));
-  std::this_thread::sleep_for(Ms(heldMs));
-  EXPECT_TRUE(pad.Set(true));
-  return harness::WaitForStillFrame(s.x, s.place, 300);
-}
-
 TEST(PadInTheWindow, TheLeftStickWalksAtTheTickRateTheRightTurnsAndTiltsAndBackEnds) {
   harness::HeadlessView view;
   ASSERT_TRUE(view.Ready());
@@ -58,28 +49,13 @@ TEST(PadInTheWindow, TheLeftStickWalksAtTheTickRateTheRightTurnsAndTiltsAndBackE
   ViewSession s;
   ASSERT_NO_FATAL_FAILURE(OpenAndTurn(s, pad, true));
 
-  // Right full for a third of a second: about 83 degrees to the right, and no tilt.
-  harness::Shot turned = PushUntilStill(s, pad, 0, 0, kFull, 0, 333);
-  ASSERT_TRUE(turned.ok) << "the picture never came to rest";
-  const auto afterTurn = harness::ShownState(turned, view);
-  ASSERT_TRUE(afterTurn) << "the picture is no frame of the start point";
-  EXPECT_EQ(afterTurn->horizon, -80.0f);
-  EXPECT_GT(kAlongTheRow - afterTurn->yaw, 55.0f);
-  EXPECT_LT(kAlongTheRow - afterTurn->yaw, 110.0f);
-  RecordProperty("turned", static_cast<int>(kAlongTheRow - afterTurn->yaw));
-
-  // Up full: the horizon goes down the screen at half the rate (the view tilts up), the heading stays.
-  harness::Shot tilted = PushUntilStill(s, pad, 0, 0, 0, -kFull, 333);
-  const auto afterTilt = harness::ShownState(tilted, view);
-  ASSERT_TRUE(afterTilt) << "the picture is no frame of the start point";
-  EXPECT_EQ(afterTilt->yaw, afterTurn->yaw);
-  EXPECT_GT(afterTilt->horizon - afterTurn->horizon, 27.0f);
-  EXPECT_LT(afterTilt->horizon - afterTurn->horizon, 55.0f);
+  ViewState afterTilt;
+  ASSERT_NO_FATAL_FAILURE(harness::TurnAndTilt(s, pad, view, kAlongTheRow, afterTilt));
 
   // Back along the row with the mouse; then the left stick forward for a third of a second. The
   // row's cells look alike: 24 steps on the picture is as before, so the hold stays short of that.
   ASSERT_NO_FATAL_FAILURE(s.TurnTo(kAlongTheRow));
-  const ViewState start{1.5f, 18.5f, kAlongTheRow, afterTilt->horizon};
+  const ViewState start{1.5f, 18.5f, kAlongTheRow, afterTilt.horizon};
   const auto held = std::chrono::steady_clock::now();
   ASSERT_TRUE(pad.Set(true, 0, -kFull));
   std::this_thread::sleep_for(Ms(350));
