@@ -5,8 +5,10 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 #include "canvas/canvas.h"
 #include "platform/input/pad.h"
@@ -132,7 +134,11 @@ void WebPlatform::ReadPads() {
     // Another mapping's buttons and axes could be anywhere.
     if (std::strcmp(pad.mapping, "standard") != 0) continue;
     s_->padPresent = true;
-    s_->padReading = Merge(s_->padReading, StandardPadReading(pad.axis, pad.numAxes, pad.digitalButton, pad.numButtons));
+    // The buttons' element type is EM_BOOL (an int) in older emscriptens and bool in newer ones.
+    std::array<int32_t, std::extent_v<decltype(pad.digitalButton)>> pressed{};
+    const int32_t buttons = std::clamp<int32_t>(pad.numButtons, 0, static_cast<int32_t>(pressed.size()));
+    std::copy(pad.digitalButton, pad.digitalButton + buttons, pressed.begin());
+    s_->padReading = Merge(s_->padReading, StandardPadReading(pad.axis, pad.numAxes, pressed.data(), buttons));
   }
 }
 
