@@ -1,12 +1,17 @@
 // virtual_pad_program.cpp -- the program as shipped, with a virtual game pad that a test drives
-// through a file: the real-window tiers' pad. Built for the tests alone; the program takes no
-// such thing.
+// through a file (the real-window tiers' pad) and a hold before the display opens. Built for the
+// tests alone; the program takes no such thing.
 //
 // VESTIGON_VIRTUAL_PAD names the file. Once a tick, before the tick's wait, it is read: one line
 //   ATTACHED LEFTX LEFTY RIGHTX RIGHTY BUTTONS
 // ATTACHED 1 plugs the pad in (0 pulls it out), the axes are SDL's (-32768 to 32767, y down) and
 // BUTTONS is a mask of SDL's game controller buttons (1 << SDL_CONTROLLER_BUTTON_...). A file
 // missing or not yet whole changes nothing.
+//
+// VESTIGON_HOLD_BEFORE_DISPLAY names another file. Once the question is answered, its box gone,
+// the program makes that file and waits while it is there before it opens the display: a test
+// that sees the file knows the program is at that moment, not merely near it, and can press a key
+// there; removing the file lets the program go on.
 #include <SDL.h>
 
 #include <cstdint>
@@ -105,6 +110,39 @@ class PadFromFile : public Clock {
   SDL_Joystick* joystick_ = nullptr;
 };
 
+class HoldBeforeDisplay : public Shell {
+ public:
+  HoldBeforeDisplay(Shell& shell, const char* path) : shell_(shell), path_(path != nullptr ? path : "") {}
+
+  void SetTitle(const char* title) override { shell_.SetTitle(title); }
+  int32_t Ask(const char* question) override { return shell_.Ask(question); }
+  bool OpenDisplay(const DisplayRequest& request) override {
+    Hold();
+    return shell_.OpenDisplay(request);
+  }
+  void HidePointer() override { shell_.HidePointer(); }
+  void Present(const Canvas& canvas) override { shell_.Present(canvas); }
+
+ private:
+  void Hold() const {
+    if (path_.empty()) return;
+    std::FILE* made = std::fopen(path_.c_str(), "w");
+    if (made == nullptr) {
+      std::fprintf(stderr, "hold: cannot make %s\n", path_.c_str());
+      return;
+    }
+    std::fclose(made);
+    // No window is open yet: there are no events to take in meanwhile.
+    while (std::FILE* f = std::fopen(path_.c_str(), "r")) {
+      std::fclose(f);
+      SDL_Delay(5);
+    }
+  }
+
+  Shell& shell_;
+  std::string path_;
+};
+
 }  // namespace
 
 int main(int, char**) {
@@ -112,7 +150,8 @@ int main(int, char**) {
   SdlPlatform sdl;
   if (!sdl.Started()) return 1;
   PadFromFile pad(sdl, SDL_getenv("VESTIGON_VIRTUAL_PAD"));
-  Platform platform{sdl, sdl, pad};
+  HoldBeforeDisplay shell(sdl, SDL_getenv("VESTIGON_HOLD_BEFORE_DISPLAY"));
+  Platform platform{shell, sdl, pad};
   Random random(static_cast<uint32_t>(std::time(nullptr)));
   return RunProgram(platform, random);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "harness/hold_file.h"
 #include "support/screen_text.h"
 #include "wine.h"
 
@@ -120,35 +121,28 @@ TEST_F(WineInput, AHeldKeyStopsWalkingWhenTheFocusMovesAway) {
 
 // Escape pressed after the question was answered but before the display opened, and held: the
 // display finds it down when it first gets the focus, and repeats of it are no press either.
-// Only a fresh press ends the program. Escape must go down between the box's going and the
-// display's coming, a moment a busy machine can make too short: a start that missed it is
-// made again.
+// Only a fresh press ends the program. The moment between the box's going and the display's coming
+// is as short as the machine is fast: the test build holds the program there until Escape is down.
 TEST_F(WineInput, EscapeHeldSinceBeforeTheDisplayOpenedIsNoPress) {
-  constexpr int kStarts = 3;
-  for (int start = 0; start < kStarts; ++start) {
-    WineSession s;
-    ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480));
-    std::pair<int, int> no;
-    ASSERT_NO_FATAL_FAILURE(s.ClickButton(harness::Reply::No, no));
-    // Not into the box: it could take Escape for Cancel.
-    ASSERT_TRUE(harness::WaitUntil([&] { return !s.x.Shown([&](const auto& w) { return w.id == s.box.id; }); },
-                                   wine::kWaitMs));
-    ASSERT_TRUE(s.x.KeyDown("Escape"));
-    if (s.x.Shown(s.IsDisplay())) {
-      ASSERT_TRUE(s.x.KeyUp("Escape"));
-      continue;  // the session's end stops the program
-    }
-    ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay(false));
-    // Long enough for the focus to be taken in and the key to repeat many times.
-    EXPECT_FALSE(s.program.WaitForExit(2000).has_value()) << "a key held since before the display counted as a press";
-    ASSERT_TRUE(s.x.KeyUp("Escape"));
-    EXPECT_FALSE(s.program.WaitForExit(300).has_value());
-    ASSERT_TRUE(s.x.Key("Escape"));
-    EXPECT_EQ(s.Exit(), 0);
-    RecordProperty("starts", start + 1);
-    return;
-  }
-  FAIL() << "the display opened before Escape went down in each of " << kStarts << " starts: nothing tested";
+  harness::HoldFile hold;
+  WineSession s;
+  ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480, {hold.Env("Z:")}, "virtual_pad/vestigon.exe"));
+  std::pair<int, int> no;
+  ASSERT_NO_FATAL_FAILURE(s.ClickButton(harness::Reply::No, no));
+  ASSERT_TRUE(hold.WaitHeld(wine::kWaitMs)) << "never held after the answer; output: " << s.program.Output();
+  // Not into the box: it could take Escape for Cancel.
+  ASSERT_TRUE(harness::WaitUntil([&] { return !s.x.Shown([&](const auto& w) { return w.id == s.box.id; }); },
+                                 wine::kWaitMs));
+  ASSERT_FALSE(s.x.Shown(s.IsDisplay())) << "a display before the hold was let go";
+  ASSERT_TRUE(s.x.KeyDown("Escape"));
+  hold.Release();
+  ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay(false));
+  // Long enough for the focus to be taken in and the key to repeat many times.
+  EXPECT_FALSE(s.program.WaitForExit(2000).has_value()) << "a key held since before the display counted as a press";
+  ASSERT_TRUE(s.x.KeyUp("Escape"));
+  EXPECT_FALSE(s.program.WaitForExit(300).has_value());
+  ASSERT_TRUE(s.x.Key("Escape"));
+  EXPECT_EQ(s.Exit(), 0);
 }
 
 // As on Linux (tests/x11/walk_test.cpp): on a French layout the key at W's place (Z) walks and so
