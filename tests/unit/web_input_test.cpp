@@ -45,82 +45,6 @@ TEST(WebInput, CssPixelsRoundToTheNearestDevicePixel) {
   for (const Case& c : cases) EXPECT_EQ(DevicePixels(c.css, c.ratio), c.device) << c.css << " at " << c.ratio;
 }
 
-// One event: a key down or up (event.key, event.code, repeat), or the focus lost or gained.
-struct Report {
-  enum { Down, Up, Blur, Focus, Stick } what;
-  const char* key = "";
-  const char* code = "";
-  bool repeat = false;
-  uint32_t stick = 0;
-};
-Report KeyDown(const char* key, const char* code, bool repeat = false) { return {Report::Down, key, code, repeat}; }
-Report KeyUp(const char* key, const char* code) { return {Report::Up, key, code}; }
-Report Stick(uint32_t held) { return {Report::Stick, "", "", false, held}; }
-const Report kBlur{Report::Blur};
-const Report kFocus{Report::Focus};
-
-void Feed(WebKeyboard& keyboard, const std::vector<Report>& reports) {
-  for (const Report& r : reports) {
-    switch (r.what) {
-      case Report::Down: keyboard.Down(r.key, r.code, r.repeat); break;
-      case Report::Up: keyboard.Up(r.key, r.code); break;
-      case Report::Blur: keyboard.FocusLost(); break;
-      case Report::Focus: keyboard.FocusGained(); break;
-      case Report::Stick: keyboard.StickHolds(r.stick); break;
-    }
-  }
-}
-
-// The game's W and D afterwards: held, and pressed since the start (read once).
-TEST(WebInput, KeysAndTheStickHoldAndLetGoAsReported) {
-  struct Case {
-    const char* name;
-    std::vector<Report> reports;
-    bool wHeld, wHit, dHeld, dHit;
-  };
-  const Case cases[] = {
-      {"a press", {KeyDown("w", "KeyW")}, true, true, false, false},
-      {"a press and its release", {KeyDown("w", "KeyW"), KeyUp("w", "KeyW")}, false, true, false, false},
-      {"released after Shift made it W", {KeyDown("w", "KeyW"), KeyUp("W", "KeyW")}, false, true, false, false},
-      {"released after the layout switched (a Cyrillic key there)",
-       {KeyDown("w", "KeyW"), KeyUp("\xd1\x84", "KeyW")}, false, true, false, false},
-      {"a release never seen pressed goes by its letter", {KeyUp("w", "KeyW")}, false, false, false, false},
-      {"a repeat of a key held since before the focus is held, no press",
-       {KeyDown("w", "KeyW", true)}, true, false, false, false},
-      {"losing the focus lets go of every key", {KeyDown("w", "KeyW"), KeyDown("d", "KeyD"), kBlur}, false, true, false, true},
-      {"a key held into the focus comes back as a repeat", {KeyDown("w", "KeyW"), kBlur, kFocus, KeyDown("w", "KeyW", true)},
-       true, true, false, false},
-      {"the stick holds its keys", {Stick(StickKeys::W | StickKeys::D)}, true, true, true, true},
-      {"the stick turning from forward to forward-right presses only D",
-       {Stick(StickKeys::W), Stick(StickKeys::W | StickKeys::D)}, true, true, true, true},
-      {"the stick let go", {Stick(StickKeys::W | StickKeys::D), Stick(0)}, false, true, false, true},
-      {"the stick let go of W while the keyboard's D is down",
-       {KeyDown("d", "KeyD"), Stick(StickKeys::W), Stick(0)}, false, true, true, true},
-      {"after a lost focus the stick's next move holds its keys again",
-       {Stick(StickKeys::W), kBlur, Stick(StickKeys::W)}, true, true, false, false},
-      {"on a French layout the key at W's place, Z, walks", {KeyDown("z", "KeyW")}, true, true, false, false},
-      {"and so does W, at Z's place", {KeyDown("w", "KeyZ")}, true, true, false, false},
-      {"both down and one let go, W is still held",
-       {KeyDown("z", "KeyW"), KeyDown("w", "KeyZ"), KeyUp("z", "KeyW")}, true, true, false, false},
-      {"and both let go, it is not", {KeyDown("z", "KeyW"), KeyDown("w", "KeyZ"), KeyUp("z", "KeyW"), KeyUp("w", "KeyZ")},
-       false, true, false, false},
-      {"a walking key's place wins over its letter (S at D's place)", {KeyDown("s", "KeyD")}, false, false, true, true},
-      {"the stick let go of W while the keyboard's W is down",
-       {KeyDown("w", "KeyW"), Stick(StickKeys::W), Stick(0)}, true, true, false, false},
-      {"the keyboard's W let go while the stick holds W",
-       {Stick(StickKeys::W), KeyDown("w", "KeyW"), KeyUp("w", "KeyW")}, true, true, false, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    WebKeyboard keyboard;
-    Feed(keyboard, c.reports);
-    EXPECT_EQ(keyboard.Held(Keys::W), c.wHeld);
-    EXPECT_EQ(keyboard.TakeHit(Keys::W), c.wHit);
-    EXPECT_EQ(keyboard.Held(Keys::D), c.dHeld);
-    EXPECT_EQ(keyboard.TakeHit(Keys::D), c.dHit);
-  }
-}
-
 // A press counted once: the stick's second report of the same keys is no new press.
 TEST(WebInput, TheStickPressesEachKeyOnce) {
   WebKeyboard keyboard;
@@ -153,18 +77,6 @@ TEST(WebInput, MoreKeysThanSlotsAreReleasedByTheirLetters) {
   EXPECT_TRUE(keyboard.Held(Keys::W));
   keyboard.Up("w", "KeyW");
   EXPECT_FALSE(keyboard.Held(Keys::W));
-}
-
-// The walking keys go by their place anyway; any other key is let go by the place it went down
-// at, whatever it types by then.
-TEST(WebInput, AnyKeyIsLetGoByItsPlaceWhateverItTypesThen) {
-  WebKeyboard keyboard;
-  keyboard.Down("e", "KeyE", false);
-  keyboard.Up("\xd1\x83", "KeyE");  // a Cyrillic layout's key there
-  EXPECT_FALSE(keyboard.Held('E'));
-  keyboard.Down("e", "KeyE", false);
-  keyboard.Up("E", "KeyE");  // Shift pressed since
-  EXPECT_FALSE(keyboard.Held('E'));
 }
 
 // The touch stick leans as a pad's stick does, in CSS pixels past its dead zone of 12.

@@ -47,6 +47,25 @@ PadReading Merge(const PadReading& a, const PadReading& b) {
   return m;
 }
 
+PadReading StandardPadReading(const double* axes, int32_t axisCount, const int32_t* pressed, int32_t buttonCount) {
+  const auto axis = [&](int32_t i) {
+    const double value = i < axisCount ? axes[i] : 0.0;
+    return static_cast<float>(std::isfinite(value) ? std::clamp(value, -1.0, 1.0) : 0.0);
+  };
+  const auto button = [&](int32_t i) { return i < buttonCount && pressed[i] != 0; };
+  PadReading r;
+  r.leftX = axis(StandardPad::LeftX);
+  r.leftY = axis(StandardPad::LeftY);
+  r.rightX = axis(StandardPad::RightX);
+  r.rightY = axis(StandardPad::RightY);
+  r.back = button(StandardPad::Back);
+  r.up = button(StandardPad::Up);
+  r.down = button(StandardPad::Down);
+  r.left = button(StandardPad::Left);
+  r.right = button(StandardPad::Right);
+  return r;
+}
+
 void Pad::Read(const PadReading& r, uint64_t nowMs) {
   keys_ = StickKeysOf(r.leftX, r.leftY, tuning_.deadZone) | (r.up ? StickKeys::W : 0) |
           (r.left ? StickKeys::A : 0) | (r.down ? StickKeys::S : 0) | (r.right ? StickKeys::D : 0);
@@ -86,7 +105,7 @@ void Pad::Release() {
   used_ = false;
 }
 
-bool Pad::Holds(int32_t key) const { return StickHolds(keys_, key); }
+bool Pad::Holds(int32_t key) const { return StickKeysHold(keys_, key); }
 
 int32_t Pad::TakeMotionX() { return std::exchange(motionX_, 0); }
 int32_t Pad::TakeMotionY() { return std::exchange(motionY_, 0); }

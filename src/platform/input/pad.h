@@ -30,6 +30,24 @@ struct PadReading {
 // Several pads as one: each axis the one pushed furthest, each button pressed on any.
 PadReading Merge(const PadReading& a, const PadReading& b);
 
+// A pad of the browsers' "standard" mapping: where its sticks' axes and its buttons are.
+namespace StandardPad {
+inline constexpr const char* kMapping = "standard";
+inline constexpr int32_t LeftX = 0;
+inline constexpr int32_t LeftY = 1;
+inline constexpr int32_t RightX = 2;
+inline constexpr int32_t RightY = 3;
+inline constexpr int32_t Back = 8;  // Back, View or Select
+inline constexpr int32_t Up = 12;
+inline constexpr int32_t Down = 13;
+inline constexpr int32_t Left = 14;
+inline constexpr int32_t Right = 15;
+}  // namespace StandardPad
+
+// Such a pad's axes and whether each button is pressed; what it lacks reads as at rest, an axis
+// that is no number too.
+PadReading StandardPadReading(const double* axes, int32_t axisCount, const int32_t* pressed, int32_t buttonCount);
+
 class Pad {
  public:
   explicit Pad(const PadTuning& tuning = PadTuning{}) : tuning_(tuning) {}

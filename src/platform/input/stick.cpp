@@ -4,8 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/platform.h"
-
 uint32_t StickKeysOf(double dx, double dy, double deadZone) {
   const double push = std::hypot(dx, dy);
   if (!(push >= deadZone) || push == 0.0) return 0;  // NaN holds nothing either
@@ -15,12 +13,9 @@ uint32_t StickKeysOf(double dx, double dy, double deadZone) {
          (dx > slant ? StickKeys::D : 0);
 }
 
-bool StickHolds(uint32_t keys, int32_t key) {
-  switch (key) {
-    case Keys::W: return (keys & StickKeys::W) != 0;
-    case Keys::A: return (keys & StickKeys::A) != 0;
-    case Keys::S: return (keys & StickKeys::S) != 0;
-    case Keys::D: return (keys & StickKeys::D) != 0;
-    default: return false;
+bool StickKeysHold(uint32_t keys, int32_t key) {
+  for (const StickKey& k : kStickKeys) {
+    if (k.key == key) return (keys & k.bit) != 0;
   }
+  return false;
 }

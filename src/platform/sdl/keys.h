@@ -1,5 +1,5 @@
 // keys.h -- the keys the desktop backend knows: SDL keycode, the game's code and the X keysym;
-// the walking keys' places too.
+// the walking keys' places as SDL's scancodes.
 #pragma once
 
 #include <SDL.h>
@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "platform/input/keyboard_state.h"
+#include "platform/input/key_places.h"
 
 // Keycodes: the game names a key by what it types (W is the key that types W on any layout).
 struct KeyRow {
@@ -38,21 +38,9 @@ inline constexpr std::array<KeyRow, 45> kKeyTable = [] {
   return rows;
 }();
 
-// The walking keys also go by their places, as on a US keyboard, so that they lie under the left
-// hand on every layout (on a French one Z is at W's place, Q at A's).
-struct PlaceRow {
-  SDL_Scancode sdl;
-  int32_t game;
-  const char* xkbName;  // the place's name in X's keyboard description
-  uint32_t scanCode;    // the PC keyboard's scan code, as Windows reports it
-};
-
-inline constexpr std::array<PlaceRow, 4> kPlaceTable{{
-    {SDL_SCANCODE_W, Keys::W, "AD02", 0x11},
-    {SDL_SCANCODE_A, Keys::A, "AC01", 0x1e},
-    {SDL_SCANCODE_S, Keys::S, "AC02", 0x1f},
-    {SDL_SCANCODE_D, Keys::D, "AC03", 0x20},
-}};
+// The walking keys' places (kWalkingPlaces) as SDL names them.
+inline SDL_Scancode ScancodeOf(const WalkingPlace& place) { return static_cast<SDL_Scancode>(place.usage); }
+inline KeyPlace PlaceOf(SDL_Scancode code) { return KeyPlace::Numbered(static_cast<int32_t>(code)); }
 
 // The game's code for an SDL keycode, or -1.
 inline int32_t GameKeyOf(SDL_Keycode key) {
@@ -62,8 +50,4 @@ inline int32_t GameKeyOf(SDL_Keycode key) {
 }
 
 // The game's code for a key at `place` typing `key`: a walking key's place wins over what it types.
-inline int32_t GameKeyOf(SDL_Scancode place, SDL_Keycode key) {
-  for (const PlaceRow& row : kPlaceTable)
-    if (row.sdl == place) return row.game;
-  return GameKeyOf(key);
-}
+inline int32_t GameKeyOf(SDL_Scancode place, SDL_Keycode key) { return GameKeyAt(PlaceOf(place), GameKeyOf(key)); }

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "canvas/canvas.h"
-#include "platform/input/keyboard_state.h"
+#include "platform/input/key_places.h"
 #include "platform/input/pad.h"
 #include "platform/input/pointer_state.h"
 #include "platform/sdl/display.h"
@@ -31,18 +31,6 @@ bool TogglesFullScreen(SDL_Keycode key, uint16_t mod) {
   return key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0);
 }
 
-// Whether a key down on the keyboard other than the one at `released` is the game's `key` too (on
-// a French layout both Z, at W's place, and W walk): then letting go of one holds on.
-bool OtherKeyHolds(int32_t key, SDL_Scancode released) {
-  int count = 0;
-  const Uint8* down = SDL_GetKeyboardState(&count);
-  for (int i = 0; i < count; ++i) {
-    const auto code = static_cast<SDL_Scancode>(i);
-    if (down[i] != 0 && code != released && GameKeyOf(code, SDL_GetKeyFromScancode(code)) == key) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 struct SdlState {
@@ -53,7 +41,7 @@ struct SdlState {
   std::string title;
   Display display;
   std::unique_ptr<Presenter> presenter;  // while a display is open
-  KeyboardState keyboard;
+  PlacedKeys keyboard;
   FocusKeymap focusKeymap;
   PointerState pointer;
   GamePads pads;
@@ -188,14 +176,12 @@ void SdlPlatform::Handle(const SDL_Event& event) {
       if (event.key.repeat == 0 && TogglesFullScreen(event.key.keysym.sym, event.key.keysym.mod)) {
         s_->toggleAsked = true;
       }
-      s_->keyboard.Down(GameKeyOf(event.key.keysym.scancode, event.key.keysym.sym), event.key.repeat != 0,
-                        event.key.windowID != 0);
+      s_->keyboard.Down(PlaceOf(event.key.keysym.scancode), GameKeyOf(event.key.keysym.scancode, event.key.keysym.sym),
+                        event.key.repeat != 0, event.key.windowID != 0);
       break;
-    case SDL_KEYUP: {
-      const int32_t key = GameKeyOf(event.key.keysym.scancode, event.key.keysym.sym);
-      if (!OtherKeyHolds(key, event.key.keysym.scancode)) s_->keyboard.Up(key);
+    case SDL_KEYUP:
+      s_->keyboard.Up(PlaceOf(event.key.keysym.scancode), GameKeyOf(event.key.keysym.scancode, event.key.keysym.sym));
       break;
-    }
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
       if (s_->pads.Handle(event)) s_->pad.Release();  // a pad pulled out walks no further

@@ -27,7 +27,7 @@ void KeysDownNow(SDL_Window*, KeySet& down) {
   for (const KeyRow& row : kKeyTable) {
     down[static_cast<size_t>(row.game)] = (GetAsyncKeyState(row.game) & 0x8000) != 0;
   }
-  for (const PlaceRow& row : kPlaceTable) {
+  for (const WalkingPlace& row : kWalkingPlaces) {
     const UINT key = MapVirtualKeyW(row.scanCode, MAPVK_VSC_TO_VK);
     if (key != 0 && (GetAsyncKeyState(static_cast<int>(key)) & 0x8000) != 0) down[static_cast<size_t>(row.game)] = true;
   }
@@ -62,7 +62,7 @@ int32_t KeyAlreadyDown(const SDL_SysWMmsg& msg) {
   const LPARAM bits = msg.msg.win.lParam;
   if ((type != WM_KEYDOWN && type != WM_SYSKEYDOWN) || (bits & (LPARAM{1} << 30)) == 0) return -1;
   const auto scanCode = static_cast<uint32_t>((bits >> 16) & 0xff);
-  for (const PlaceRow& row : kPlaceTable) {
+  for (const WalkingPlace& row : kWalkingPlaces) {
     if ((bits & (LPARAM{1} << 24)) == 0 && row.scanCode == scanCode) return row.game;
   }
   return static_cast<int32_t>(msg.msg.win.wParam);

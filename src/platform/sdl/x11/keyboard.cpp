@@ -15,18 +15,18 @@ namespace {
 
 bool IsDown(const char* keymap, KeyCode code) { return code != 0 && (keymap[code / 8] & (1 << (code % 8))) != 0; }
 
-// The keycodes at the walking keys' places (kPlaceTable), by their names in the server's
+// The keycodes at the walking keys' places (kWalkingPlaces), by their names in the server's
 // keyboard description; 0 where it names none so.
-std::array<KeyCode, kPlaceTable.size()> PlaceCodes(Display* display) {
-  std::array<KeyCode, kPlaceTable.size()> codes{};
+std::array<KeyCode, kWalkingPlaces.size()> PlaceCodes(Display* display) {
+  std::array<KeyCode, kWalkingPlaces.size()> codes{};
   XkbDescPtr keyboard = XkbGetMap(display, 0, XkbUseCoreKbd);
   if (keyboard == nullptr) return codes;
   if (XkbGetNames(display, XkbKeyNamesMask, keyboard) == Success && keyboard->names != nullptr &&
       keyboard->names->keys != nullptr) {
     for (int code = keyboard->min_key_code; code <= keyboard->max_key_code; ++code) {
       const char* name = keyboard->names->keys[code].name;  // four letters, not terminated
-      for (size_t i = 0; i < kPlaceTable.size(); ++i) {
-        if (std::strncmp(name, kPlaceTable[i].xkbName, XkbKeyNameLength) == 0) codes[i] = static_cast<KeyCode>(code);
+      for (size_t i = 0; i < kWalkingPlaces.size(); ++i) {
+        if (std::strncmp(name, kWalkingPlaces[i].xkbName, XkbKeyNameLength) == 0) codes[i] = static_cast<KeyCode>(code);
       }
     }
   }
@@ -38,7 +38,7 @@ std::array<KeyCode, kPlaceTable.size()> PlaceCodes(Display* display) {
 // key at a walking key's place counts as that, whatever it types.
 void DownIn(Display* display, const char* keymap, KeySet& down) {
   const auto places = PlaceCodes(display);
-  for (size_t i = 0; i < kPlaceTable.size(); ++i) down[static_cast<size_t>(kPlaceTable[i].game)] = IsDown(keymap, places[i]);
+  for (size_t i = 0; i < kWalkingPlaces.size(); ++i) down[static_cast<size_t>(kWalkingPlaces[i].game)] = IsDown(keymap, places[i]);
   for (const KeyRow& row : kKeyTable) {
     const KeyCode code = XKeysymToKeycode(display, row.keysym);
     if (std::find(places.begin(), places.end(), code) != places.end()) continue;
