@@ -5,8 +5,17 @@
 # here: =host (the default) runs the Windows tiers under this release's Wine on the .exe and tests
 # this machine cross-built (./dev suite leaves them in build/windows); =build cross-builds the
 # .exe and the downloads with Debian 13's mingw-w64 instead, =wine also runs them; =none leaves
-# Windows out. The WebAssembly build stays on the machine's release too; VESTIGON_DEBIAN13_WASM=node
-# builds it with Debian 13's emscripten and runs its tier. Run as root through `./dev debian13`.
+# Windows out. VESTIGON_DEBIAN13_WASM=node (the default) builds the WebAssembly tests and the page
+# with Debian 13's emscripten and runs the wasm tier under its Node.js; =none leaves them out.
+# VESTIGON_DEBIAN13_WEB=browsers also runs the web tier there, on that page, in Debian 13's browsers
+# (VESTIGON_WEB_ENGINES as for ./dev suite); by default (=none) it runs on this machine's only.
+#
+# VESTIGON_DEBIAN13_TIERS, a list of the tests' labels (windows, wasm, x11, mode, wayland, package,
+# unit, app, desktop...), runs those tiers alone: the suite's build, then only the tests with one
+# of the labels, in each pass that has them, e.g. `VESTIGON_DEBIAN13_TIERS=windows ./dev debian13`
+# for the Windows tier under Debian 13's Wine. Windows and WebAssembly are then built only when
+# their label (windows, wasm) is named or their variable set. VESTIGON_DEBIAN13_REPEAT=N runs each
+# of those tests until it fails or N times. Run as root through `./dev debian13`.
 #
 # The root is made with debootstrap from the Debian archive in this machine's apt sources and
 # cached as a base (packages installed, nothing built or run in it); each run works on a copy
@@ -19,7 +28,8 @@ cache=${VESTIGON_ROOT_CACHE:-/var/cache/vestigon}
 base=$cache/debian13-base
 release=trixie
 chroot_env=(env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
-  LANG=C.UTF-8 TERM=dumb DEBIAN_FRONTEND=noninteractive ${CI:+CI=$CI})
+  LANG=C.UTF-8 TERM=dumb DEBIAN_FRONTEND=noninteractive ${CI:+CI=$CI}
+  ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL})
 
 say() { echo "debian13: $*"; }
 
@@ -53,6 +63,30 @@ check_machine() {
   }
 }
 
+# The labels of VESTIGON_DEBIAN13_TIERS as one ctest regular expression, empty for all tests.
+tier_regex() {
+  local labels
+  read -ra labels <<<"${VESTIGON_DEBIAN13_TIERS:-}"
+  [ ${#labels[@]} -eq 0 ] || echo "^($(IFS='|'; echo "${labels[*]}"))\$"
+}
+
+# Whether the tiers asked for include label $1 (all do when none is named).
+tier_asked() {
+  local labels
+  read -ra labels <<<"${VESTIGON_DEBIAN13_TIERS:-}"
+  [ ${#labels[@]} -eq 0 ] || [[ " ${labels[*]} " == *" $1 "* ]]
+}
+
+# Windows, WebAssembly and the browsers as asked: by their variables, else Windows and
+# WebAssembly when all tiers or theirs are, and WebAssembly whenever the browsers are.
+web_choice() { echo "${VESTIGON_DEBIAN13_WEB:-none}"; }
+windows_choice() {
+  echo "${VESTIGON_DEBIAN13_WINDOWS:-$(tier_asked windows || tier_asked desktop && echo host || echo none)}"
+}
+wasm_choice() {
+  echo "${VESTIGON_DEBIAN13_WASM:-$(tier_asked wasm || [ "$(web_choice)" != none ] && echo node || echo none)}"
+}
+
 in_root() {
   local root=$1
   shift
@@ -67,8 +101,6 @@ make_base() {
   mkdir -p "$cache"
   debootstrap --variant=minbase --include=ca-certificates "$release" "$new" "$mirror" >"$cache/debootstrap.log" 2>&1 ||
     { tail -20 "$cache/debootstrap.log"; say "debootstrap failed"; return 1; }
-  printf 'Types: deb\nURIs: %s\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-    "$mirror" "$release" "$release" >"$new/etc/apt/sources.list.d/debian.sources"
   rm -f "$new/etc/apt/sources.list"
   # The machine's own settings for reaching the archive (a snapshot's Valid-Until, proxies)
   # hold here too; no questions about configuration files.
@@ -80,31 +112,54 @@ make_base() {
   mv "$new" "$base"
 }
 
-# The packages the root's suite needs: without the WebAssembly and web tiers', which it runs only
-# when asked (emscripten with its compilers and Chromium are large downloads).
-root_packages() { VESTIGON_WASM_TIER=none VESTIGON_WEB_TIER=none "$1" packages; }
+# The root's apt sources: the release, its updates and its security updates (the browsers come
+# through these), from where this machine takes its own.
+root_sources() {
+  local suite
+  for suite in "$(archive) $release $release-updates" "$(archive security) $release-security"; do
+    # shellcheck disable=SC2086 # the URI, then the suites
+    set -- $suite
+    printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\n' \
+      "$1" "${*:2}"
+  done
+}
 
-# The packages the root's suite needs, as a stamp a base carries.
-packages_stamp() { root_packages "$src/dev" | tr ' ' '\n' | LC_ALL=C sort -u | sha256sum | cut -c1-16; }
+# The packages the root's suite needs, one a line: the WebAssembly build's among them (also when
+# a run leaves it out, so that the base stays one); the web tier's browsers and npm only once a
+# run has asked for them.
+root_packages() {
+  { VESTIGON_WEB_TIER=$(web_choice) "$src/dev" packages; [ "$(web_choice)" = none ] || echo npm; } |
+    tr ' ' '\n' | LC_ALL=C sort -u
+}
 
-# Installs into root $1 what root_packages names, and stamps it with the list.
+# What base $1 lacks of the packages and the sources this run needs: empty when it is up to date.
+base_lacks() {
+  LC_ALL=C comm -23 <(root_packages) <(LC_ALL=C sort -u "$1/etc/vestigon-packages" 2>/dev/null)
+  [ "$(root_sources)" = "$(cat "$1/etc/apt/sources.list.d/debian.sources" 2>/dev/null)" ] || echo "(the sources)"
+}
+
+# Installs into root $1 what root_packages names from root_sources, and notes that it holds them.
 install_packages() {
   local root=$1 ok=0
+  root_sources >"$root/etc/apt/sources.list.d/debian.sources"
   mount_system "$root"
-  in_root "$root" "apt-get update -q && apt-get install -y -q $(root_packages "$src/dev") && apt-get clean" \
+  in_root "$root" "apt-get update -q && apt-get install -y -q $(root_packages | tr '\n' ' ') && apt-get clean" \
     >"$cache/base-install.log" 2>&1 || ok=$?
   unmount_system "$root"
   [ $ok -eq 0 ] || { tail -30 "$cache/base-install.log"; say "installing the packages failed"; return 1; }
-  packages_stamp >"$root/etc/vestigon-packages"
+  # What it held already stays listed (an older base's note, a hash, goes).
+  { root_packages; grep -v '^[0-9a-f]\{16\}$' "$root/etc/vestigon-packages" 2>/dev/null || true; } |
+    LC_ALL=C sort -u >"$root/etc/vestigon-packages.new"
+  mv "$root/etc/vestigon-packages.new" "$root/etc/vestigon-packages"
 }
 
-# The base, made once; when the project's package list has grown since, what it lacks is
-# installed into it, so that no run installs it again.
+# The base, made once; when a run needs packages or sources it lacks, they are installed into it,
+# so that no run installs them again.
 ensure_base() {
   if [ ! -d "$base" ]; then
     make_base
-  elif [ "$(cat "$base/etc/vestigon-packages" 2>/dev/null)" != "$(packages_stamp)" ]; then
-    say "the package list changed: bringing the base up to date"
+  elif [ -n "$(base_lacks "$base")" ]; then
+    say "the base lacks $(base_lacks "$base" | tr '\n' ' '): bringing it up to date"
     install_packages "$base"
   fi
 }
@@ -125,7 +180,17 @@ inside() {
 
   local failed=()
   say "the suite with SDL $(in_root "$root" "dpkg-query -W -f='\${Version}' libsdl2-2.0-0" || echo '?')"
-  local windows=${VESTIGON_DEBIAN13_WINDOWS:-host}
+  local windows tiers
+  windows=$(windows_choice)
+  tiers=$(tier_regex)
+  if [ -n "$tiers" ]; then
+    # The tiers asked for alone: every ctest run in the root, the suite's too, is given their
+    # labels, and fails when none of its tests carries one (as a misspelt label would make it).
+    say "only the tests labelled $tiers"
+    printf '#!/bin/sh\nexec /usr/bin/ctest "$@" -L '"'%s'"' --no-tests=error%s\n' "$tiers" \
+      "${VESTIGON_DEBIAN13_REPEAT:+ --repeat until-fail:$VESTIGON_DEBIAN13_REPEAT}" >"$root/usr/local/bin/ctest"
+    chmod 755 "$root/usr/local/bin/ctest"
+  fi
   local epoch
   epoch=$(git -C "$src" log -1 --format=%ct)
   if [ "$windows" = host ]; then
@@ -146,11 +211,18 @@ inside() {
       done
     fi
   fi
-  local wasm=${VESTIGON_DEBIAN13_WASM:-none}
-  # The copy has no history: the downloads' time stamps are the commit's, from here. The web tier
-  # runs on this machine's release only.
-  local suite="SOURCE_DATE_EPOCH=$epoch VESTIGON_WINDOWS_TIER=$windows VESTIGON_WASM_TIER=$wasm VESTIGON_WEB_TIER=none"
-  suite+=" VESTIGON_PASSES=ci ./dev suite"
+  local wasm web
+  wasm=$(wasm_choice)
+  web=$(web_choice)
+  # The copy has no history: the downloads' time stamps are the commit's, from here.
+  local suite="SOURCE_DATE_EPOCH=$epoch VESTIGON_WINDOWS_TIER=$windows VESTIGON_WASM_TIER=$wasm VESTIGON_WEB_TIER=$web"
+  # shellcheck disable=SC2016 # expanded here, quoted for the root's shell
+  suite+="${VESTIGON_WEB_ENGINES:+ VESTIGON_WEB_ENGINES='$VESTIGON_WEB_ENGINES'} VESTIGON_PASSES=ci ./dev suite"
+  if [ "$wasm" != none ] && [ "$web" = none ]; then
+    # The page is built with this release's emscripten even where no browser runs it: its code
+    # must compile with both.
+    suite+=" && ./dev web"
+  fi
   if [ "$wasm" != none ]; then
     # The WebAssembly libraries' cache is this machine's too; their keys name the emscripten.
     mkdir -p "$cache/wasm-deps" "$root/var/cache/vestigon/wasm-deps"
@@ -168,23 +240,32 @@ inside() {
   # A package built on Debian 12 (by the suite on this machine) installs and runs here.
   local old
   old=$(ls "$src"/build/ci/tests/package/work/vestigon_*.deb 2>/dev/null | head -1 || true)
-  if [ -n "$old" ]; then
+  if ! tier_asked package; then
+    :
+  elif [ -n "$old" ]; then
     say "the Debian 12 package $(basename "$old") on Debian 13"
     local pw=$root/src/vestigon/build/ci/tests/package/work
     rm -rf "$pw"/vestigon_*.deb "$pw/root"
     mkdir -p "$pw"
     cp "$old" "$pw/"
     dpkg-deb -x "$old" "$pw/root"
-    in_root "$root" 'cd /src/vestigon && ctest --preset ci --fixture-exclude-setup package -R "package\.apt|Unpacked"' ||
+    in_root "$root" 'cd /src/vestigon && /usr/bin/ctest --preset ci --fixture-exclude-setup package -R "package\.apt|Unpacked"' ||
       failed+=("the Debian 12 package")
   else
     say "no Debian 12 package in build/ci to try (run ./dev suite first)"
   fi
 
-  say "the real-display tiers again on sdl2-compat over SDL 3"
-  if in_root "$root" 'apt-get install -y -q libsdl2-compat-shim >/dev/null'; then
+  # Of the tiers asked for, those on a real display.
+  local shim=() t
+  for t in x11 mode wayland; do tier_asked $t || tier_asked desktop && shim+=("$t"); done
+  if [ ${#shim[@]} -eq 0 ]; then
+    :
+  elif say "the real-display tiers again on sdl2-compat over SDL 3" &&
+    in_root "$root" 'apt-get install -y -q libsdl2-compat-shim >/dev/null'; then
     say "now $(in_root "$root" "dpkg-query -W -f='\${Package} \${Version}, ' libsdl2-compat-shim libsdl3-0")"
-    in_root "$root" 'cd /src/vestigon && ctest --preset ci -L "^(x11|mode|wayland)$" -LE "^package$"' ||
+    local regex
+    regex="^($(IFS='|'; echo "${shim[*]}"))\$"
+    in_root "$root" "cd /src/vestigon && /usr/bin/ctest --preset ci -L '$regex' -LE '^package\$' ${VESTIGON_DEBIAN13_REPEAT:+--repeat until-fail:$VESTIGON_DEBIAN13_REPEAT}" ||
       failed+=("the real-display tiers on sdl2-compat")
   else
     failed+=("installing sdl2-compat")
@@ -199,7 +280,7 @@ case "${1:-}" in
   --base)
     check_machine || exit 1
     # The cached base alone (debootstrap and the packages), e.g. while something else builds.
-    [ -d "$base" ] && [ "$(cat "$base/etc/vestigon-packages" 2>/dev/null)" = "$(packages_stamp)" ] && exit 0
+    [ -d "$base" ] && [ -z "$(base_lacks "$base")" ] && exit 0
     exec unshare --mount --pid --fork --propagation private "$0" --make-base
     ;;
   --make-base)
@@ -212,14 +293,24 @@ case "${1:-}" in
     ;;
   *)
     check_machine || exit 1
-    case ${VESTIGON_DEBIAN13_WINDOWS:-none} in
+    case $(windows_choice) in
       host | none | build | wine) ;;
       *) echo "debian13: VESTIGON_DEBIAN13_WINDOWS is host, none, build or wine" >&2; exit 2 ;;
     esac
-    case ${VESTIGON_DEBIAN13_WASM:-none} in
+    case $(wasm_choice) in
       none | node) ;;
       *) echo "debian13: VESTIGON_DEBIAN13_WASM is none or node" >&2; exit 2 ;;
     esac
+    case $(web_choice)/$(wasm_choice) in
+      none/* | browsers/node) ;;
+      browsers/*) echo "debian13: VESTIGON_DEBIAN13_WEB=browsers runs the page, which VESTIGON_DEBIAN13_WASM=none leaves out" >&2; exit 2 ;;
+      *) echo "debian13: VESTIGON_DEBIAN13_WEB is none or browsers" >&2; exit 2 ;;
+    esac
+    [[ ${VESTIGON_WEB_ENGINES:-} =~ ^[a-z\ ]*$ ]] || { echo "debian13: VESTIGON_WEB_ENGINES names engines (chromium firefox webkit)" >&2; exit 2; }
+    for t in ${VESTIGON_DEBIAN13_TIERS:-}; do
+      [[ $t =~ ^[a-z0-9_]+$ ]] || { echo "debian13: VESTIGON_DEBIAN13_TIERS holds labels (such as windows or x11), not $t" >&2; exit 2; }
+    done
+    [[ ${VESTIGON_DEBIAN13_REPEAT:-1} =~ ^[1-9][0-9]*$ ]] || { echo "debian13: VESTIGON_DEBIAN13_REPEAT is a count of runs" >&2; exit 2; }
     mkdir -p /var/tmp
     work=$(mktemp -d /var/tmp/vestigon-debian13.XXXXXX)
     trap 'rm -rf --one-file-system "$work"' EXIT
