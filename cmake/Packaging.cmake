@@ -52,6 +52,21 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# CPack would name this machine's architecture; a cross build's package is the target's (its
+# dependencies are the target's libraries': dpkg-shlibdeps takes those of the program's own machine).
+if(CMAKE_CROSSCOMPILING)
+  set(debian_architectures "aarch64|arm64" "x86_64|amd64")
+  foreach(pair ${debian_architectures})
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 processor)
+    if(CMAKE_SYSTEM_PROCESSOR STREQUAL processor)
+      list(GET pair 1 CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    endif()
+  endforeach()
+  if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    message(FATAL_ERROR "No Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}")
+  endif()
+endif()
 # SDL opens these with dlopen, so the computed dependencies cannot show them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1")
 # SDL shows the question box through zenity on Wayland.
