@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "harness/hold_file.h"
 #include "harness/x_session.h"
 
 namespace {
@@ -138,6 +139,31 @@ TEST(RealWindow, EscapeHeldSinceBeforeTheFocusCameIsNoPress) {
   ASSERT_TRUE(s.x.MoveFocus(display.id));
   // Long enough for SDL's late focus report and for the key to repeat many times.
   EXPECT_FALSE(s.program.WaitForExit(2000).has_value()) << "a held key counted as a press";
+  ASSERT_TRUE(s.x.KeyUp("Escape"));
+  EXPECT_FALSE(s.program.WaitForExit(300).has_value());
+  ASSERT_TRUE(s.x.Key("Escape"));
+  EXPECT_EQ(s.program.WaitForExit(), 0);
+}
+
+// Escape pressed after the question was answered but before the display opened, and held: the
+// display finds it down as it opens, and neither it nor its repeats are a press; only a fresh
+// press ends the program. The test build holds the program between the box's going and the
+// display's coming until the key is down.
+TEST(RealWindow, EscapeHeldSinceBeforeTheDisplayOpenedIsNoPress) {
+  harness::HoldFile hold;
+  harness::ViewSession s;
+  ASSERT_NO_FATAL_FAILURE(s.Launch(640, 480, {hold.Env()}, VESTIGON_VIRTUAL_PAD_PROGRAM));
+  std::pair<int, int> no;
+  ASSERT_NO_FATAL_FAILURE(s.ClickButton(Reply::No, no));
+  ASSERT_TRUE(hold.WaitHeld(harness::kWaitMs)) << "never held after the answer; output: " << s.program.Output();
+  // Not into the box: it could take Escape for Cancel.
+  ASSERT_TRUE(harness::WaitUntil([&] { return !s.x.Shown([&](const TopWindow& w) { return w.id == s.box.id; }); }));
+  ASSERT_FALSE(s.x.Shown(XServer::IsDisplay)) << "a display before the hold was let go";
+  ASSERT_TRUE(s.x.KeyDown("Escape"));
+  hold.Release();
+  ASSERT_NO_FATAL_FAILURE(s.WaitForDisplay(true));
+  // Long enough for SDL's late focus report and for the key to repeat many times.
+  EXPECT_FALSE(s.program.WaitForExit(2000).has_value()) << "a key held since before the display counted as a press";
   ASSERT_TRUE(s.x.KeyUp("Escape"));
   EXPECT_FALSE(s.program.WaitForExit(300).has_value());
   ASSERT_TRUE(s.x.Key("Escape"));
