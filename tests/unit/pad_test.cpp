@@ -4,9 +4,11 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/input/game_input.h"
 #include "platform/input/pad.h"
 #include "platform/input/stick.h"
 #include "platform/platform.h"
+#include "platform/sdl/game_pads.h"
 
 namespace {
 
@@ -233,6 +235,97 @@ TEST(Pad, SeveralPadsReadAsOne) {
   EXPECT_TRUE(m.back);
   EXPECT_TRUE(m.up);
   EXPECT_FALSE(m.down);
+}
+
+// Pads as GamePads sees them: each added one opened under an id, its reading set by the test.
+class FakeDevices : public PadDevices {
+ public:
+  int32_t Open(int32_t deviceIndex) override { return deviceIndex < 0 ? -1 : 100 + deviceIndex; }
+  void Close(int32_t id) override { closed.push_back(id); }
+  void Update() override { ++updates; }
+  PadReading Read(int32_t id) override {
+    ++reads;
+    return readings[static_cast<size_t>(id - 100)];
+  }
+
+  PadReading readings[4];
+  std::vector<int32_t> closed;
+  int updates = 0;
+  int reads = 0;
+};
+
+TEST(GamePads, PadsPluggedInAreReadAsOneAndOnlyWhileThereIsOne) {
+  FakeDevices devices;
+  GamePads pads(devices);
+  PadReading r;
+  EXPECT_FALSE(pads.Read(r)) << "none plugged in";
+  EXPECT_EQ(devices.updates, 1) << "looked for pads plugged in all the same";
+  EXPECT_EQ(devices.reads, 0);
+
+  devices.readings[0] = Left(0.0f, -1.0f);
+  devices.readings[1] = Right(0.5f, 0.0f);
+  pads.Added(0);
+  pads.Added(1);
+  pads.Added(1);  // reported twice: read once
+  pads.Added(-1);  // one that would not open
+  ASSERT_TRUE(pads.Read(r));
+  EXPECT_EQ(devices.reads, 2);
+  EXPECT_EQ(r.leftY, -1.0f);
+  EXPECT_EQ(r.rightX, 0.5f);
+
+  EXPECT_FALSE(pads.Removed(107)) << "not one of ours";
+  EXPECT_TRUE(pads.Removed(100));
+  EXPECT_EQ(devices.closed, std::vector<int32_t>{100});
+  ASSERT_TRUE(pads.Read(r));
+  EXPECT_EQ(r.leftY, 0.0f) << "the pad pulled out walks no further";
+  pads.Close();
+  EXPECT_EQ(devices.closed, (std::vector<int32_t>{100, 101}));
+  EXPECT_FALSE(pads.Read(r));
+}
+
+// The rules that join the keys and the pad, once for every backend.
+TEST(GameInput, TheKeysOrThePadWalkEscapeOrBackEndsAndThePadOnlyWithTheFocus) {
+  GameInput input;
+  input.FocusChanged(true);
+  PadReading back;
+  back.back = true;
+  const PadReading forward = Left(0.0f, -1.0f);
+
+  input.PadsRead(&forward, 0);
+  EXPECT_TRUE(input.Held(Keys::W)) << "the pad";
+  input.keys.Down(KeyPlace::Numbered(7), Keys::D, false, true);
+  EXPECT_TRUE(input.Held(Keys::D)) << "the keys";
+
+  input.PadsRead(&back, 100);
+  input.PadsRead(&back, 700);
+  EXPECT_TRUE(input.TakeHit(Keys::Escape)) << "Back held ends as Escape does";
+  EXPECT_FALSE(input.TakeHit(Keys::Escape));
+  EXPECT_FALSE(input.TakeHit(Keys::W)) << "only Escape";
+
+  input.PadsRead(&forward, 800);
+  input.FocusChanged(false);
+  EXPECT_FALSE(input.Held(Keys::W)) << "the focus gone, the pad holds nothing";
+  EXPECT_FALSE(input.Held(Keys::D));
+  input.PadsRead(&forward, 900);
+  EXPECT_FALSE(input.Held(Keys::W)) << "nor at its next reading";
+  input.FocusChanged(true);
+  input.PadsRead(&forward, 1000);
+  EXPECT_TRUE(input.Held(Keys::W));
+  input.PadRemoved();
+  EXPECT_FALSE(input.Held(Keys::W)) << "pulled out, let go at once";
+  input.PadsRead(&forward, 1100);
+  input.PadsRead(nullptr, 1200);
+  EXPECT_FALSE(input.Held(Keys::W)) << "no pad read";
+}
+
+TEST(GameInput, TheRightStickNudgesThePointer) {
+  GameInput input;
+  input.FocusChanged(true);
+  const PadReading right = Right(1.0f, 0.0f);
+  input.PadsRead(&right, 0);
+  input.PadsRead(&right, 100);
+  EXPECT_EQ(input.pointer.X(), 25) << "a tenth of a second at 250 a second";
+  EXPECT_EQ(input.pointer.Y(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/input/pointer_settle.h"
 #include "platform/input/pointer_state.h"
 
 namespace {
@@ -151,6 +152,66 @@ TEST(PointerState, APadsNudgeLastsUntilTheProgramPutsThePointerSomewhere) {
     pointer.Nudge(-3, 0);
     pointer.EndNudge();  // a warp that went past the pointer state (SDL's own)
     EXPECT_EQ(pointer.X(), 160);
+  }
+}
+
+// One step of what the backend tells the settle rule: a change with its move known (Owe) or not
+// (OweUnknown), a motion report, the end of a batch; at a time in milliseconds.
+struct SettleStep {
+  enum { Owe, OweUnknown, Move, BatchEnd } what;
+  int32_t dx = 0;
+  int32_t dy = 0;
+  uint64_t atMs = 0;
+};
+SettleStep Owe(int32_t dx, int32_t dy, uint64_t atMs = 0) { return {SettleStep::Owe, dx, dy, atMs}; }
+SettleStep Unknown(uint64_t atMs = 0) { return {SettleStep::OweUnknown, 0, 0, atMs}; }
+SettleStep Move(int32_t dx, int32_t dy, uint64_t atMs = 10) { return {SettleStep::Move, dx, dy, atMs}; }
+const SettleStep kBatchEnd{SettleStep::BatchEnd};
+
+// The person's motion that comes through, added up: the system's own turns nothing, whatever its
+// form; the person's, right after it, turns the view.
+TEST(PointerSettle, TheSystemsOwnMoveTurnsNothingAndThePersonsDoes) {
+  struct Case {
+    const char* name;
+    std::vector<SettleStep> steps;
+    int32_t dx, dy;
+  };
+  const Case cases[] = {
+      {"nothing owed: all of it is the person's", {Move(5, -3), Move(1, 0)}, 6, -3},
+      {"the move owed, in one report", {Owe(-171, 86), Move(-171, 86)}, 0, 0},
+      {"the move owed, one report per axis", {Owe(-171, 86), Move(-171, 0), Move(0, 86)}, 0, 0},
+      {"and the person's right after it", {Owe(-171, 86), Move(-171, 0), Move(0, 86), Move(30, 0)}, 30, 0},
+      {"the person's before it too", {Owe(-171, 86), Move(30, 0), Move(-171, 86)}, 30, 0},
+      {"two changes reported as one move, both axes at once", {Owe(-171, 0), Owe(0, -77), Move(-171, -77)}, 0, 0},
+      {"two changes on one axis reported as one move", {Owe(-171, 0), Owe(-20, 0), Move(-191, 0)}, 0, 0},
+      {"each change's move rounded on its own: a pixel off each", {Owe(-171, 0), Owe(-20, 0), Move(-189, 0)}, 0, 0},
+      {"a move owed is paid once: the same again is the person's", {Owe(-171, 0), Move(-171, 0), Move(-171, 0)}, -171, 0},
+      {"a report with more than the move owed is the person's, all of it", {Owe(-171, 0), Move(-171, 5)}, -171, 5},
+      {"a move owed that comes too late is the person's", {Owe(-171, 0), Move(-171, 0, 2100)}, -171, 0},
+      {"not known: the reports of the first batch with motion are the system's",
+       {Unknown(), kBatchEnd, Move(40, 12), Move(3, 1), kBatchEnd, Move(30, 0), kBatchEnd}, 30, 0},
+      {"not known, and none comes in time: the person's later motion turns", {Unknown(), Move(30, 0, 300)}, 30, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PointerSettle settle;
+    int32_t dx = 0;
+    int32_t dy = 0;
+    for (const SettleStep& step : c.steps) {
+      switch (step.what) {
+        case SettleStep::Owe: settle.Owe(step.dx, step.dy, step.atMs); break;
+        case SettleStep::OweUnknown: settle.OweUnknown(step.atMs); break;
+        case SettleStep::BatchEnd: settle.BatchEnd(); break;
+        case SettleStep::Move: {
+          const Motion m = settle.Take(step.dx, step.dy, step.atMs);
+          dx += m.dx;
+          dy += m.dy;
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(dx, c.dx);
+    EXPECT_EQ(dy, c.dy);
   }
 }
 

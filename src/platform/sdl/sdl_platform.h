@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/deadline_ticker.h"
 #include "platform/platform.h"
+#include "platform/sdl/tick_wait.h"
 
 struct SdlState;  // sdl_platform.cpp
 union SDL_Event;
@@ -18,7 +18,7 @@ union SDL_Event;
 // restores the desktop's display mode; where no destructor runs (killed, crashed), a guardian
 // process restores it. Only the calling thread touches the display: the tick is a deadline of its
 // own, not a timer thread.
-class SdlPlatform : public Shell, public Input, public Clock, private DeadlineTicker::Events {
+class SdlPlatform : public Shell, public Input, public Clock, private TickWait::Sink {
  public:
   SdlPlatform();
   ~SdlPlatform() override;
@@ -51,21 +51,11 @@ class SdlPlatform : public Shell, public Input, public Clock, private DeadlineTi
 
  private:
   // Every SDL event goes through Handle to the room it belongs to.
-  void Handle(const SDL_Event& event);
+  void Handle(const SDL_Event& event) override;
+  // Every input query and the tick's wait run this first: the pending events, in their order.
+  void ProcessEvents() override;
   void FocusChanged(bool gained);
   void ToggleFullScreen();
-  // After a resize, a switch of full screen or a focus loss, the pointer goes back to the display
-  // pixel it was on, in the picture's new place, once the window has the focus: no turn.
-  void AskPutBack();
-  void HoldOwnPointer();
-  void PutPointerBack();
-  void WarpInWindow(int32_t x, int32_t y);  // display coordinates
-  void ReadPads();
-
-  // The tick's wait.
-  uint64_t NowMs() override;
-  bool WaitForEvent(uint64_t dueMs) override;
-  void ProcessEvents() override;
 
   std::unique_ptr<SdlState> s_;
 };

@@ -33,6 +33,9 @@ void SetHints() {
   // override holds): on an output of scale 2 the window came out half as large and full screen
   // was scaled in pixels. SDL 2 sizes them in the desktop's units, as here, and ignores the name.
   SDL_SetHintWithPriority("SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY", "0", SDL_HINT_OVERRIDE);
+  // The pads are brought up to date once a tick, as they are read (GamePads::Read): SDL's event
+  // pump, which every input query runs, need not pump them too.
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
   // A class the user has set stays.
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
   SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
