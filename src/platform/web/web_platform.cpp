@@ -64,14 +64,19 @@ EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* e, void* user) {
   return static_cast<WebState*>(user)->keyboard.Up(e->key, e->code) ? EM_TRUE : EM_FALSE;
 }
 
-EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
-  static_cast<WebState*>(user)->keyboard.FocusLost();
+// The window's own focus only: the window's listener also sees each element's focus and blur on
+// their way down, such as the answer's button hidden after the click, which the browser blurs at
+// its next rendering, at times after a key has gone down; it loses no key.
+bool WindowsOwn(const EmscriptenFocusEvent* e) { return std::strcmp(e->nodeName, "#window") == 0; }
+
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent* e, void* user) {
+  if (WindowsOwn(e)) static_cast<WebState*>(user)->keyboard.FocusLost();
   return EM_FALSE;
 }
 
-EM_BOOL OnFocus(int, const EmscriptenFocusEvent*, void* user) {
+EM_BOOL OnFocus(int, const EmscriptenFocusEvent* e, void* user) {
   // No snapshot of the keyboard here: a key held into the focus shows as a repeat (OnKeyDown).
-  static_cast<WebState*>(user)->keyboard.FocusGained();
+  if (WindowsOwn(e)) static_cast<WebState*>(user)->keyboard.FocusGained();
   return EM_FALSE;
 }
 
