@@ -70,13 +70,17 @@ function frozenClock() {
     async runFor(ms) {
       for (let left = ms; left > 0; left -= 16) {
         now += Math.min(16, left);
+        window.noteTrace?.('clock on');
         await nextFrame();
+        window.noteTrace?.('frame taken');
       }
     },
     // Time on by `ms` at once, then one animation frame: a page that got none for that long.
     async jump(ms) {
       now += ms;
+      window.noteTrace?.('clock jumped');
       await nextFrame();
+      window.noteTrace?.('frame taken');
     },
   };
 }
@@ -129,11 +133,37 @@ const violations = script(() => {
   document.addEventListener('securitypolicyviolation', (e) => window.violations.push(`${e.violatedDirective} ${e.blockedURI}`));
 });
 
+// What the page saw, in order, for a failing comparison's message: each key, locked motion and
+// lock change as it reached the page, and each animation frame the clock took, with the clock's
+// time and the frames the program had run by then.
+const trace = script(() => {
+  window.pageTrace = [];
+  window.lockEvents = 0;  // pointerlockchange and pointerlockerror, as the program sees them
+  const note = (what) => {
+    const frames = window.vestigonDiagnostics?.().framesRun ?? '-';
+    window.pageTrace.push(`t=${performance.now()} frames=${frames} ${what}`);
+  };
+  window.noteTrace = note;
+  for (const type of ['keydown', 'keyup']) {
+    window.addEventListener(type, (e) => note(`${type} ${e.code} ${e.key}${e.repeat ? ' repeat' : ''}`), { capture: true });
+  }
+  document.addEventListener('mousemove', (e) => note(`mousemove ${e.movementX},${e.movementY} locked=${document.pointerLockElement?.id ?? null}`), { capture: true });
+  document.addEventListener('pointerlockchange', () => {
+    window.lockEvents += 1;
+    note(`pointerlockchange ${document.pointerLockElement?.id ?? null}`);
+  }, { capture: true });
+  document.addEventListener('pointerlockerror', () => {
+    window.lockEvents += 1;
+    note('pointerlockerror');
+  }, { capture: true });
+  window.addEventListener('blur', (e) => note(`blur ${e.target === window ? 'window' : `#${e.target.id}`}`), { capture: true });
+});
+
 // A page at `url`, by default with its clock frozen at its start, so that only the test moves
 // time on; its viewport and screen the screen size a test asks for. `init`: scripts (script(),
 // spy()) that run in the page before its own; `touch`: a touch screen, whose pointer is coarse.
 export async function openPage(browser, url, { clock = true, init = [], ...options } = {}) {
-  const page = await browser.newPage({ ...options, init: [violations, ...(clock ? [script(frozenClock)] : []), ...init] });
+  const page = await browser.newPage({ ...options, init: [violations, trace, ...(clock ? [script(frozenClock)] : []), ...init] });
   page.response = await page.goto(url);
   return page;
 }
@@ -186,6 +216,12 @@ export async function waitForProgram(page) {
   await page.waitForFunction(() => window.vestigonDiagnostics?.().pictureShown === true, null, { timeout: 20_000 });
 }
 
+// The lock a click asked has come or been refused, and the program knows: the element is set
+// before pointerlockchange runs, and the program turns the view by the mouse only from then on.
+export async function waitForLockAnswer(page) {
+  await page.waitForFunction(() => (window.spied?.locks ?? []).length <= window.lockEvents, null, { timeout: 20_000 });
+}
+
 // The page opened (openPage's `options`) and answered No in the button's middle, its program up.
 export async function startedWithNo(browser, url, options = {}) {
   const page = await openPage(browser, url, options);
@@ -217,6 +253,7 @@ export async function startWithNo(browser, url, { tap = false, touch = tap, init
   const at = { x: Math.round(where(button)), y: Math.round(button.y + button.height / 2) };
   await answer(page, 'no', at, { tap });
   await waitForProgram(page);
+  await waitForLockAnswer(page);
   const spot = pictureSpot(picture, at);
   return { page, at, spot: `${spot.x},${spot.y}@0`, scale: picture.width / width };
 }
@@ -224,14 +261,19 @@ export async function startWithNo(browser, url, { tap = false, touch = tap, init
 // The frames run so far are `frames`, and the canvas shows the headless backend's picture after
 // that many frames of `events`.
 export async function expectHeadless(page, answerName, frames, events = []) {
-  assert.equal(await framesRun(page), frames, 'frames run');
-  expectSame(await canvasPixels(page), await headlessFrame(answerName, frames, events));
+  const seen = async () => `; the page saw:\n  ${((await page.evaluate(() => window.pageTrace)) ?? []).join('\n  ')}`;
+  const run = await framesRun(page);
+  if (run !== frames) assert.equal(run, frames, `frames run${await seen()}`);
+  const { count, first } = differences(await canvasPixels(page), await headlessFrame(answerName, frames, events));
+  if (count !== 0) assert.equal(count, 0, `${differing(count, first)} after ${events.join(' ')}${await seen()}`);
 }
+
+const differing = (count, first) => `${count} pixels differ from the headless frame, the first at ${first}`;
 
 // No pixel differs.
 export function expectSame(shown, expected) {
   const { count, first } = differences(shown, expected);
-  assert.equal(count, 0, `${count} pixels differ from the headless frame, the first at ${first}`);
+  assert.equal(count, 0, differing(count, first));
 }
 
 // The canvas's own pixels, RGBA.

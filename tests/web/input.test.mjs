@@ -62,15 +62,24 @@ describe('walking', () => {
     });
   }
 
-  test('losing the focus releases the keys', async () => {
-    const { page, spot } = await startWithNo();
-    await page.keyDown('KeyD', 'd');
-    await web.runTicks(page, 2);
-    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
-    await web.runTicks(page, 3);
-    await expectHeadless(page, 'no', 6, [spot, 'D+@1', 'focus@3']);
-    await page.close();
-  });
+  // The window's blur only: an element's (the answer's button, hidden in the click and blurred
+  // at the browser's next rendering, at times after a key went down) reaches the window's
+  // listeners too, and loses no key.
+  const blurs = [
+    ['the window losing the focus releases the keys', () => window.dispatchEvent(new FocusEvent('blur')), ['focus@3']],
+    ['a button losing the focus holds them', () => document.getElementById('again').dispatchEvent(new FocusEvent('blur')), []],
+  ];
+  for (const [name, blur, released] of blurs) {
+    test(name, async () => {
+      const { page, spot } = await startWithNo();
+      await page.keyDown('KeyD', 'd');
+      await web.runTicks(page, 2);
+      await page.evaluate(blur);
+      await web.runTicks(page, 3);
+      await expectHeadless(page, 'no', 6, [spot, 'D+@1', ...released]);
+      await page.close();
+    });
+  }
 
   test('a key held into the focus is held but no press: Escape does not end it, W walks', async () => {
     const { page, spot } = await startWithNo();
@@ -102,16 +111,18 @@ describe('mouse look', () => {
 
   test('a lost lock stops the view turning until a click on the picture takes it again', async () => {
     const { page, spot, at } = await startWithNo();
+    // The element goes before pointerlockchange runs; the program learns of it in that event, and
+    // writes the line there: the line is what shows it knows.
     await page.evaluate(() => document.exitPointerLock());
-    await page.waitForFunction(() => document.pointerLockElement === null);
-    assert.equal(await web.line(page), 'Click the picture to look around again; Escape ends Vestigon.');
+    await web.waitForLine(page, 'Click the picture to look around again; Escape ends Vestigon.');
+    assert.equal(await locked(page), null);
     await page.moveBy(30, 0);
     await web.runTicks(page, 1);
     await expectHeadless(page, 'no', 2, [spot]);
     // A click takes it again, and moves turn the view once more.
     await page.click(at.x + 30, at.y);
-    await page.waitForFunction(() => document.pointerLockElement !== null);
-    assert.equal(await web.line(page), '');
+    await web.waitForLine(page, '');
+    assert.equal(await locked(page), 'picture');
     await page.moveBy(6, 0);
     await web.runTicks(page, 1);
     await expectHeadless(page, 'no', 3, [spot, '162,120@2']);
@@ -131,6 +142,7 @@ describe('Escape and full screen', () => {
     await page.waitForFunction(() => window.spied.keyboardLocks.length > 0);
     assert.deepEqual(await web.spied(page, 'keyboardLocks'), [{ arg: ['Escape'], fullScreen: 'stage' }]);
     assert.deepEqual(await web.spied(page, 'locks'), [true]);
+    await web.waitForLockAnswer(page);  // full screen came first; the lock may come after it
     assert.equal(await locked(page), 'picture');
     await web.runTicks(page, 2);
     await web.press(page, 'Escape');
@@ -157,9 +169,11 @@ describe('Escape and full screen', () => {
     await altEnter();
     await page.waitForFunction(() => document.fullscreenElement === null);
     await web.runTicks(page, 1);
-    // Firefox lets go of the lock with full screen: then the line says how to take it again.
-    const lock = await locked(page);
-    assert.equal(await web.line(page), lock ? '' : 'Click the picture to look around again; Escape ends Vestigon.');
+    // Firefox lets go of the lock with full screen: then the line says how to take it again,
+    // once the page has had the lock's pointerlockchange, which comes after the element goes.
+    const lockLost = 'Click the picture to look around again; Escape ends Vestigon.';
+    await page.waitForFunction((lost) => document.getElementById('line').textContent === (document.pointerLockElement ? '' : lost), lockLost)
+      .catch(async () => assert.fail(`the line reads "${await web.line(page)}" with the lock on ${await locked(page)}`));
     assert.equal(await framesRun(page), 2, 'still running');
     await page.close();
   });

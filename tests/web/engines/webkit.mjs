@@ -119,8 +119,17 @@ const evaluateIn = (wd, fn, arg) => timed('evaluate', wd.executeAsyncScript(`
 // input events it has seen: X's input reaches the page some time after xdotool returns.
 function watchPage() {
   window.testInputs = {};
-  for (const type of ['keydown', 'keyup', 'mousemove', 'mouseup', 'blur']) {
-    window.addEventListener(type, () => { window.testInputs[type] = (window.testInputs[type] ?? 0) + 1; }, true);
+  const count = (type) => { window.testInputs[type] = (window.testInputs[type] ?? 0) + 1; };
+  for (const type of ['keydown', 'keyup', 'mousemove', 'mouseup', 'blur', 'pointerlockchange', 'pointerlockerror']) {
+    window.addEventListener(type, () => count(type), true);
+  }
+  // The locks asked, so that a click knows whether to wait for one's answer.
+  const ask = Element.prototype.requestPointerLock;
+  if (ask) {
+    Element.prototype.requestPointerLock = function requestPointerLock(...args) {
+      count('lockAsked');
+      return ask.apply(this, args);
+    };
   }
   window.testProblems = [];
   window.addEventListener('error', (e) => window.testProblems.push(`page error: ${e.message}`));
@@ -200,15 +209,22 @@ function wrapPage(session, { scale, init }) {
     text: (selector) => evaluate((s) => document.querySelector(s).innerText, selector),
     async click(px, py) {
       await x('mousemove', '--sync', ...at(px, py));
+      const counts = () => evaluate(() => {
+        const seen = window.testInputs ?? {};
+        return { asked: seen.lockAsked ?? 0, answered: (seen.pointerlockchange ?? 0) + (seen.pointerlockerror ?? 0), blurs: seen.blur ?? 0 };
+      });
+      const before = await counts();
       const wasLocked = await evaluate(() => document.pointerLockElement !== null);
       await input('mouseup', 'click', '1');
+      // A lock asked in the click: its answer comes some time later, however slow the machine.
+      const asked = (await counts()).asked - before.asked;
+      if (wasLocked || asked === 0) return;
+      await until('the lock\'s answer', async () => (await counts()).answered - before.answered >= asked);
       // Without a window manager the pointer lock's grab takes X's focus from the window once,
       // a moment after the lock: the page sees a blur then. Wait for it, so that it comes before
       // the test's next step rather than in the middle of it.
-      if (wasLocked) return;
-      const locked = await until('the lock', () => evaluate(() => document.pointerLockElement !== null), 1_000).catch(() => false);
-      const blurs = await evaluate(() => window.testInputs?.blur ?? 0);
-      if (locked) await until('the grab\'s blur', async () => (await evaluate(() => window.testInputs?.blur ?? 0)) > blurs, 2_000).catch(() => {});
+      if (!(await evaluate(() => document.pointerLockElement !== null))) return;
+      await until('the grab\'s blur', async () => (await counts()).blurs > before.blurs, 5_000).catch(() => {});
     },
     async moveBy(dx, dy) {
       if (dx !== 0 || dy !== 0) await input('mousemove', 'mousemove_relative', '--sync', '--', String(dx * scale), String(dy * scale));
