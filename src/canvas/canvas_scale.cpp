@@ -12,7 +12,8 @@
 Placement PlaceCanvas(int32_t width, int32_t height) {
   constexpr int32_t w = Canvas::kWidth;
   constexpr int32_t h = Canvas::kHeight;
-  // The narrower side decides, compared as the renderer compares the two aspects.
+  // The narrower side decides; the aspects are compared in single precision, so a picture within
+  // rounding of 4:3 goes by its height.
   const bool wider = static_cast<float>(w) / h > static_cast<float>(width) / static_cast<float>(height);
   const int32_t scale = std::max(wider ? width / w : height / h, 1);
   return {scale, (width - w * scale) / 2, (height - h * scale) / 2};

@@ -6,8 +6,8 @@
 
 #include "canvas/canvas.h"
 
-// Where the canvas lands in a w x h picture: the largest whole scale that fits (at least 1)
-// and the top-left corner, both as SDL's renderer places an integer-scaled logical size.
+// Where the canvas lands in a w x h picture: the largest whole scale that fits (at least 1) and
+// the top-left corner of the centred canvas, the odd pixel of a bar's pair on the right or below.
 struct Placement {
   int32_t scale = 1;
   int32_t x = 0;
@@ -15,7 +15,8 @@ struct Placement {
 };
 Placement PlaceCanvas(int32_t width, int32_t height);
 
-// A picture position to a canvas position and back, with the renderer's rounding (toward zero).
+// A picture position to a canvas position and back: the distance from the canvas's corner over the
+// scale, rounded toward zero, so that less than a display pixel into a bar still reads as the edge.
 int32_t PictureToCanvas(int32_t position, int32_t offset, int32_t scale);
 int32_t CanvasToPicture(int32_t position, int32_t offset, int32_t scale);
 

@@ -88,7 +88,10 @@ bool Display::Open(const DisplayRequest& request, const char* title, bool onX11,
   if (onX11 && FindMode(request, mode)) guardian_.Start(SDL_getenv("DISPLAY"), request.width, request.height);
 
   // With OpenGL first; where it cannot be had (no GLX, no suitable visual) the same again
-  // without it: the window surface shows the picture then.
+  // without it: the window surface shows the picture then. No window is made high-DPI
+  // (SDL_WINDOW_ALLOW_HIGHDPI): its drawable, its surface and the pointer's reports then all
+  // count the same window pixels, which the presenter places the picture in once (Presenter::Place).
+  // A screen's scale is the system's to apply, or WindowScale's where the program is DPI aware.
   for (const uint32_t gl : {uint32_t{SDL_WINDOW_OPENGL}, uint32_t{0}}) {
     if (gl != 0 && !openGl) continue;
     refused_.clear();
@@ -207,8 +210,6 @@ void Display::Close() {
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
 }
-
-bool Display::HasInputFocus() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS); }
 
 // Wayland leaves it; Xwayland moves only its own X pointer, which the compositor's next motion
 // puts back (it emulates a warp only for a hidden pointer). Xwayland names its outputs

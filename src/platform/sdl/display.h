@@ -31,7 +31,6 @@ class Display {
   void ToggleFullScreen();
 
   SDL_Window* Window() const { return window_; }
-  bool HasInputFocus() const;
   // Whether the window system leaves the pointer where it is when we warp it.
   bool WarpsIgnored() const;
 

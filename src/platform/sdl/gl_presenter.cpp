@@ -13,10 +13,7 @@ GlPresenter::~GlPresenter() {
 bool GlPresenter::Create(SDL_Window* window) {
   renderer_ = SDL_CreateRenderer(window, -1, 0);
   if (!renderer_) return false;
-  int w = 0;
-  int h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
-  place_ = PlaceCanvas(w, h);
+  if (!PlaceInOutput()) return false;
   SDL_GL_SetSwapInterval(0);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   // The canvas keeps R, G, B, A in memory order.
@@ -35,13 +32,22 @@ void GlPresenter::Clear() {
   }
 }
 
+bool GlPresenter::PlaceInOutput() {
+  int w = 0;
+  int h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
+  Place(w, h);
+  return true;
+}
+
 // Drawn where the window's present size places it, which the size reports already handled say
 // too by the time frames run.
 void GlPresenter::Present(const Canvas& canvas) {
-  int w = 0;
-  int h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  const Placement place = PlaceCanvas(w, h);
+  if (stale_) {
+    stale_ = false;
+    PlaceInOutput();
+  }
+  const Placement place = Mapping();
   const SDL_Rect picture{place.x, place.y, Canvas::kWidth * place.scale, Canvas::kHeight * place.scale};
   SDL_UpdateTexture(texture_, nullptr, canvas.Pixels(), Canvas::kWidth * static_cast<int>(sizeof(Rgba)));
   SDL_RenderClear(renderer_);  // the bars around a scaled picture

@@ -20,8 +20,13 @@ class GlPresenter : public Presenter {
   const char* OpenGlRenderer() const;
 
   void Present(const Canvas& canvas) override;
+  // The output's size is read again at the next present.
+  void WindowChanged() override { stale_ = true; }
 
  private:
+  bool PlaceInOutput();  // from the renderer's output size; false where it cannot be read
+
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  bool stale_ = false;
 };

@@ -16,8 +16,8 @@ class Presenter {
   // Shows the finished back buffer; does not wait for the vertical retrace.
   virtual void Present(const Canvas& canvas) = 0;
   // Where the 320 x 240 display lies in the window: each display pixel a square of `scale`
-  // window pixels, the top-left one at window pixel (x, y). Both presenters place it themselves,
-  // always at a whole pixel (SDL 3's renderer centres at half pixels, so odd bars resampled it).
+  // window pixels, the top-left one at window pixel (x, y), always at a whole pixel (SDL 3's
+  // renderer centres at half pixels, so odd bars resampled it): placed by Place alone.
   Placement Mapping() const { return place_; }
   // A pointer report's position in display pixels, from the window pixels (x, y) it carries.
   void ToDisplay(int32_t& x, int32_t& y) const {
@@ -29,11 +29,17 @@ class Presenter {
   // A size report, handled in its turn among the pointer reports: those after it are in the new
   // size. SDL knows the newest size as soon as it has read the report, before the reports queued
   // ahead of it are handled, so the place counts from the report on.
-  virtual void Resized(int32_t width, int32_t height) {
+  virtual void Resized(int32_t width, int32_t height) { Place(width, height); }
+
+ protected:
+  // The one writer of the picture's place, for the drawing and the pointer alike: from a size
+  // report, and from the size the presenter draws into when it takes its target (made, or again
+  // after the window changed). Both count window pixels, the same ones as no window is high-DPI.
+  void Place(int32_t width, int32_t height) {
     if (width > 0 && height > 0) place_ = PlaceCanvas(width, height);
   }
 
- protected:
+ private:
   Placement place_;
 };
 

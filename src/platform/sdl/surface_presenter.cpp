@@ -25,12 +25,13 @@ class SurfacePresenter : public Presenter {
       return false;
     }
     layout_ = *layout;
-    place_ = PlaceCanvas(surface_->w, surface_->h);
+    Place(surface_->w, surface_->h);
     // The picture's rectangle, as much of it as the surface holds.
-    const int32_t left = std::max(place_.x, 0);
-    const int32_t top = std::max(place_.y, 0);
-    picture_ = {left, top, std::min(place_.x + Canvas::kWidth * place_.scale, surface_->w) - left,
-                std::min(place_.y + Canvas::kHeight * place_.scale, surface_->h) - top};
+    const Placement place = Mapping();
+    const int32_t left = std::max(place.x, 0);
+    const int32_t top = std::max(place.y, 0);
+    picture_ = {left, top, std::min(place.x + Canvas::kWidth * place.scale, surface_->w) - left,
+                std::min(place.y + Canvas::kHeight * place.scale, surface_->h) - top};
     whole_ = true;
     return true;
   }
@@ -42,7 +43,7 @@ class SurfacePresenter : public Presenter {
     }
     if (!surface_ || (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0)) return;
     if (whole_) SDL_FillRect(surface_, nullptr, 0);  // the bars, and whatever was there before
-    CopyScaled(canvas, place_, layout_, surface_->pixels, surface_->pitch, surface_->w, surface_->h);
+    CopyScaled(canvas, Mapping(), layout_, surface_->pixels, surface_->pitch, surface_->w, surface_->h);
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
     if (whole_) {
       SDL_UpdateWindowSurface(window_);
