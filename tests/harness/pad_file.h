@@ -44,12 +44,17 @@ class PadFile {
 };
 
 // The stick pushed for `heldMs`, then let go (or the pad pulled out, `unplug`); the picture once
-// it rests, waited for up to `timeoutMs`.
+// it rests, waited for up to `timeoutMs`. The sleep may end late on a busy machine: `heldSeconds`,
+// when given, is how long the push really lasted, to measure a rate against.
 inline Shot PushUntilStill(const XProgram& s, const PadFile& pad, int lx, int ly, int rx, int ry, int heldMs,
-                           bool unplug = false, int timeoutMs = kWaitMs) {
+                           bool unplug = false, int timeoutMs = kWaitMs, double* heldSeconds = nullptr) {
   EXPECT_TRUE(pad.Set(true, lx, ly, rx, ry));
+  const auto pushed = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::milliseconds(heldMs));
   EXPECT_TRUE(pad.Set(!unplug));
+  if (heldSeconds != nullptr) {
+    *heldSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pushed).count();
+  }
   return WaitForStillFrame(s.x, s.place, 300, timeoutMs);
 }
 

@@ -37,15 +37,18 @@ TEST_F(WinePad, APadPluggedInLateWalksTurnsAndTiltsPulledOutWalksNoFurtherAndBac
   ViewState afterTilt;
   ASSERT_NO_FATAL_FAILURE(harness::TurnAndTilt(s, pad, view, kAlongTheRow, afterTilt, wine::kWaitMs));
 
-  // The left stick forward for a third of a second, then pulled out with it still forward.
+  // The left stick forward for a quarter of a second, then pulled out with it still forward: about
+  // 16 steps, well short of the 24 that look like none, also when the sleep ends late.
   ASSERT_NO_FATAL_FAILURE(s.TurnTo(kAlongTheRow));
   const ViewState start{1.5f, 18.5f, kAlongTheRow, afterTilt.horizon};
-  const harness::Shot walked = harness::PushUntilStill(s, pad, 0, -kFull, 0, 0, 350, true, wine::kWaitMs);
+  double heldSeconds = 0.0;
+  const harness::Shot walked =
+      harness::PushUntilStill(s, pad, 0, -kFull, 0, 0, 250, true, wine::kWaitMs, &heldSeconds);
   ASSERT_TRUE(walked.ok) << "still walking after the pad was pulled out";
   int steps = 0;
   ASSERT_TRUE(harness::StepsWalked(view, *walked.frame, start, kStepsAlike - 1, steps));
-  EXPECT_GE(steps / 0.35, 50.0);  // per second of the hold
-  EXPECT_LE(steps / 0.35, 70.0);
+  EXPECT_GE(steps / heldSeconds, 50.0);  // per second of the hold
+  EXPECT_LE(steps / heldSeconds, 70.0);
   RecordProperty("steps", steps);
   std::this_thread::sleep_for(Ms(300));
   const harness::Shot later = harness::TakeShot(s.x, s.place);

@@ -52,16 +52,14 @@ TEST(PadInTheWindow, TheLeftStickWalksAtTheTickRateTheRightTurnsAndTiltsAndBackE
   ViewState afterTilt;
   ASSERT_NO_FATAL_FAILURE(harness::TurnAndTilt(s, pad, view, kAlongTheRow, afterTilt));
 
-  // Back along the row with the mouse; then the left stick forward for a third of a second. The
-  // row's cells look alike: 24 steps on the picture is as before, so the hold stays short of that.
+  // Back along the row with the mouse; then the left stick forward for a quarter of a second. The
+  // row's cells look alike: 24 steps on the picture is as before, so the hold stays well short of
+  // that (about 16 steps), also when this test wakes from its sleep late on a busy machine.
   ASSERT_NO_FATAL_FAILURE(s.TurnTo(kAlongTheRow));
   const ViewState start{1.5f, 18.5f, kAlongTheRow, afterTilt.horizon};
-  const auto held = std::chrono::steady_clock::now();
-  ASSERT_TRUE(pad.Set(true, 0, -kFull));
-  std::this_thread::sleep_for(Ms(350));
-  ASSERT_TRUE(pad.Set(true));
-  const double heldSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - held).count();
-  const harness::Shot walked = harness::WaitForStillFrame(s.x, s.place, 300);
+  double heldSeconds = 0.0;
+  const harness::Shot walked =
+      harness::PushUntilStill(s, pad, 0, -kFull, 0, 0, 250, false, harness::kWaitMs, &heldSeconds);
   ASSERT_TRUE(walked.ok);
   int steps = 0;
   ASSERT_TRUE(harness::StepsWalked(view, *walked.frame, start, kStepsAlike - 1, steps));
