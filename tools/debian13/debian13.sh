@@ -126,9 +126,9 @@ root_sources() {
 
 # The packages the root's suite needs, one a line: the WebAssembly build's among them (also when
 # a run leaves it out, so that the base stays one); the web tier's browsers and npm only once a
-# run has asked for them.
+# run has asked for them. The arm64 tier, which emulates another machine, runs on this one's only.
 root_packages() {
-  { VESTIGON_WEB_TIER=$(web_choice) "$src/dev" packages; [ "$(web_choice)" = none ] || echo npm; } |
+  { VESTIGON_ARM64_TIER=none VESTIGON_WEB_TIER=$(web_choice) "$src/dev" packages; [ "$(web_choice)" = none ] || echo npm; } |
     tr ' ' '\n' | LC_ALL=C sort -u
 }
 
@@ -216,6 +216,7 @@ inside() {
   web=$(web_choice)
   # The copy has no history: the downloads' time stamps are the commit's, from here.
   local suite="SOURCE_DATE_EPOCH=$epoch VESTIGON_WINDOWS_TIER=$windows VESTIGON_WASM_TIER=$wasm VESTIGON_WEB_TIER=$web"
+  suite+=" VESTIGON_ARM64_TIER=none"
   # shellcheck disable=SC2016 # expanded here, quoted for the root's shell
   suite+="${VESTIGON_WEB_ENGINES:+ VESTIGON_WEB_ENGINES='$VESTIGON_WEB_ENGINES'} VESTIGON_PASSES=ci ./dev suite"
   if [ "$wasm" != none ] && [ "$web" = none ]; then
