@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/compositor.h"
 #include "harness/image.h"
 #include "harness/process.h"
 #include "harness/question_box.h"
@@ -152,11 +153,6 @@ class KeyboardPresence {
  private:
   pid_t pid_ = -1;
 };
-
-enum class Session { Xwayland, Wayland };
-
-inline const char* NameOf(Session s) { return s == Session::Xwayland ? "Xwayland" : "Wayland"; }
-inline void PrintTo(Session s, std::ostream* out) { *out << NameOf(s); }
 
 // The program on a fresh compositor, its question answered by a click.
 struct ProgramSession {

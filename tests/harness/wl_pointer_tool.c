@@ -15,9 +15,28 @@ static const char kUsage[] =
     "  down | up | click   the left button\n"
     "  sleep MS\n"
     "  -                   then one step a line from standard input, each answered \"ok\" or \"error\"\n"
-    "Connects to WAYLAND_DISPLAY; one device for the whole run.\n";
+    "Connects to WAYLAND_DISPLAY; one device for the whole run.\n"
+    "wl_pointer_tool seat: prints what the seat offers clients now (\"pointer\", \"keyboard\"), one a line.\n";
 
 static struct zwlr_virtual_pointer_manager_v1* manager;
+static struct wl_seat* seat;
+static uint32_t seatCapabilities;
+static int seatAnswered;
+
+static void OnCapabilities(void* data, struct wl_seat* s, uint32_t capabilities) {
+  (void)data;
+  (void)s;
+  seatCapabilities = capabilities;
+  seatAnswered = 1;
+}
+
+static void OnSeatName(void* data, struct wl_seat* s, const char* name) {
+  (void)data;
+  (void)s;
+  (void)name;
+}
+
+static const struct wl_seat_listener kSeatListener = {OnCapabilities, OnSeatName};
 
 static void OnGlobal(void* data, struct wl_registry* registry, uint32_t name, const char* interface,
                      uint32_t version) {
@@ -25,6 +44,9 @@ static void OnGlobal(void* data, struct wl_registry* registry, uint32_t name, co
   (void)version;
   if (strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0) {
     manager = wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1);
+  } else if (strcmp(interface, wl_seat_interface.name) == 0 && !seat) {
+    seat = wl_registry_bind(registry, name, &wl_seat_interface, version < 2 ? version : 2);
+    wl_seat_add_listener(seat, &kSeatListener, NULL);
   }
 }
 
@@ -120,6 +142,15 @@ int main(int argc, char** argv) {
   struct wl_registry* registry = wl_display_get_registry(display);
   wl_registry_add_listener(registry, &kRegistryListener, NULL);
   wl_display_roundtrip(display);
+  if (strcmp(argv[1], "seat") == 0) {
+    wl_display_roundtrip(display);  /* the seat's first capabilities come after its binding */
+    const int answered = seat && seatAnswered;
+    if (answered && (seatCapabilities & WL_SEAT_CAPABILITY_POINTER)) puts("pointer");
+    if (answered && (seatCapabilities & WL_SEAT_CAPABILITY_KEYBOARD)) puts("keyboard");
+    if (!answered) fprintf(stderr, "wl_pointer_tool: the compositor offers no seat\n");
+    wl_display_disconnect(display);
+    return answered ? 0 : 1;
+  }
   if (!manager) {
     fprintf(stderr, "wl_pointer_tool: the compositor offers no %s\n", zwlr_virtual_pointer_manager_v1_interface.name);
     wl_display_disconnect(display);

@@ -1,0 +1,118 @@
+// compositor.h -- the real program on a headless compositor, whichever it is: its screen, a
+// person's keys and pointer, and where the program's picture is. Each compositor answers these in
+// its own way (sway by its IPC and grim, mutter by its remote-desktop and screen-cast interfaces);
+// the tests are written once against this. Every wait is bounded; everything started is stopped by id.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "harness/image.h"
+#include "harness/process.h"
+#include "harness/question_box.h"
+#include "harness/screen_match.h"
+
+namespace harness {
+
+enum class Session { Xwayland, Wayland };
+
+inline const char* NameOf(Session s) { return s == Session::Xwayland ? "Xwayland" : "Wayland"; }
+inline void PrintTo(Session s, std::ostream* out) { *out << NameOf(s); }
+
+enum class CompositorKind { Sway, Mutter };
+
+inline const char* NameOf(CompositorKind k) { return k == CompositorKind::Sway ? "Sway" : "Mutter"; }
+inline void PrintTo(CompositorKind k, std::ostream* out) { *out << NameOf(k); }
+
+// One step of typing: a key (by its X keysym name) pressed, let go, or both, or a pause.
+struct KeyStep {
+  enum Kind { Press, Release, Tap, Pause } kind;
+  std::string key;
+  int ms = 0;
+};
+
+class Compositor {
+ public:
+  virtual ~Compositor() = default;
+
+  // Starts the compositor headless with one output of this size, its session bus and Xwayland;
+  // false when that does not happen, Failure() says why.
+  virtual bool Start(int width, int height) = 0;
+  virtual const std::string& Failure() const = 0;
+  virtual std::string Log() const = 0;
+  // Ends the compositor at once, as a crash would.
+  virtual void Kill() const = 0;
+
+  virtual CompositorKind Kind() const = 0;
+  virtual const std::string& WaylandDisplay() const = 0;
+  virtual const std::string& XDisplay() const = 0;
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // The current environment, pointed at this compositor and its bus and nowhere else.
+  virtual std::vector<std::string> ClientEnvironment(const std::vector<std::string>& add = {}) const = 0;
+
+  // The rectangle of the screen, in layout pixels, without the system pointer.
+  virtual std::optional<Image> Screenshot(const Rect& r) const = 0;
+
+  // Where the program's picture is now, when its display is shown.
+  virtual std::optional<Placement> FindPicture() const = 0;
+
+  // The question box's rectangle while one is shown.
+  virtual std::optional<Rect> FindQuestionBox() const = 0;
+
+  // The keys typed in order; true once the compositor has them all.
+  virtual bool Keys(const std::vector<KeyStep>& steps) = 0;
+  bool Key(const std::string& key) { return Keys({{KeyStep::Tap, key}}); }
+
+  // The pointer: the seat gets one at Plug (or, where the compositor makes the device lazily, at
+  // its first motion after that) and loses it at Unplug. Motion in layout pixels.
+  virtual bool PlugPointer() = 0;
+  virtual bool UnplugPointer() = 0;
+  virtual bool MoveBy(int dx, int dy) = 0;
+  virtual bool MoveTo(int x, int y) = 0;
+  virtual bool Button(bool down) = 0;
+  // A click where the pointer has come to rest after a real motion: a window that appeared
+  // under a pointer that has not moved since ignores the click.
+  bool ClickAt(int x, int y) { return MoveTo(x + 1, y) && MoveTo(x, y) && Button(true) && Button(false); }
+
+ protected:
+  int width_ = 0;
+  int height_ = 0;
+};
+
+std::unique_ptr<Compositor> MakeCompositor(CompositorKind kind);
+
+// What the Wayland seat offers a client now ("pointer", "keyboard", both or neither), read by a
+// client of its own; nothing when it cannot connect.
+struct SeatCapabilities {
+  bool pointer = false;
+  bool keyboard = false;
+};
+std::optional<SeatCapabilities> ReadSeat(const Compositor& compositor);
+
+// The placed picture off the compositor's screen.
+Shot TakeShot(const Compositor& compositor, const Placement& p);
+
+// The program on a fresh compositor of `kind`, through `session`.
+struct DeskSession {
+  std::unique_ptr<Compositor> desk;
+  ProgramRun program;
+  Placement place;
+
+  // The compositor (with a pointer in its seat when `pointerFirst`) and the program on it.
+  void Start(CompositorKind kind, Session session, bool pointerFirst, const std::vector<std::string>& add = {});
+
+  // A click on Yes or No; where the seat has no pointer yet, Yes by the Return key (the default).
+  void Answer(bool fullScreen);
+
+  // Waits for the program's picture; full screen, it covers the output at the largest whole factor.
+  void WaitForPicture(bool fullScreen);
+};
+
+}  // namespace harness

@@ -1,0 +1,350 @@
+// mutter.cpp -- the real program on a private headless mutter with its Xwayland, a session bus,
+// PipeWire and its session manager. A person's keys and pointer and the screen's pictures come
+// through mutter's own remote-desktop and screen-cast interfaces, by one tool that keeps its
+// sessions for the whole run (a session ends with the D-Bus connection that made it).
+#include "harness/compositor.h"  // before Xlib, whose None and Bool are macros
+
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <glob.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "canvas/font.h"
+
+namespace harness {
+namespace {
+
+const std::vector<std::string> kSystemPath{"PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"};
+
+std::string FirstMatch(const std::string& pattern) {
+  glob_t found{};
+  std::string first;
+  if (glob(pattern.c_str(), 0, nullptr, &found) == 0 && found.gl_pathc > 0) first = found.gl_pathv[0];
+  globfree(&found);
+  return first;
+}
+
+// Binary PPM (P6, maxval 255), as the tool writes it.
+std::optional<Image> ReadPpm(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int maxval = 0;
+  Image image;
+  if (!(in >> magic >> image.width >> image.height >> maxval) || magic != "P6" || maxval != 255) return std::nullopt;
+  in.get();
+  const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+  std::vector<unsigned char> rgb(count * 3);
+  if (!in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()))) return std::nullopt;
+  image.pixels.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    image.pixels[i] = rgb[3 * i] | (uint32_t{rgb[3 * i + 1]} << 8) | (uint32_t{rgb[3 * i + 2]} << 16) | (255u << 24);
+  }
+  return image;
+}
+
+Image Crop(const Image& image, const Rect& r) {
+  Image out;
+  if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.x + r.width > image.width ||
+      r.y + r.height > image.height) {
+    return out;
+  }
+  out.width = r.width;
+  out.height = r.height;
+  out.pixels.reserve(static_cast<size_t>(r.width) * static_cast<size_t>(r.height));
+  for (int y = r.y; y < r.y + r.height; ++y) {
+    for (int x = r.x; x < r.x + r.width; ++x) out.pixels.push_back(image.At(x, y));
+  }
+  return out;
+}
+
+// Where the status line's leftmost ink is in a frame, in display pixels: the top of the left
+// stroke of the "F" it starts with, drawn at the picture's corner.
+std::pair<int, int> FirstInk() {
+  for (int gx = 0; gx < kGlyphWidth; ++gx) {
+    for (int gy = 0; gy < kGlyphHeight; ++gy) {
+      if (GlyphRow('F', gy) & (0x80 >> gx)) return {gx, gy};
+    }
+  }
+  return {0, 0};
+}
+
+constexpr uint32_t kWhite = 0x00FFFFFFu;
+
+int Channel(uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); }
+
+// The mutter tier's tool: one step a line, answered "ok" or "error ...".
+class RemoteTool {
+ public:
+  ~RemoteTool() { End(); }
+
+  bool Start(const std::vector<std::string>& env, const std::string& script) {
+    int toTool[2];
+    int fromTool[2];
+    if (pipe2(toTool, O_CLOEXEC) != 0) return false;
+    if (pipe2(fromTool, O_CLOEXEC) != 0) {
+      close(toTool[0]);
+      close(toTool[1]);
+      return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toTool[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromTool[1], 1);
+    std::vector<char*> envp;
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    // The system's Python: its GObject bindings are Debian's packages.
+    char* argv[] = {const_cast<char*>("/usr/bin/python3"), const_cast<char*>(script.c_str()), nullptr};
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(toTool[0]);
+    close(fromTool[1]);
+    in_ = toTool[1];
+    out_ = fromTool[0];
+    return pid_ > 0 && ReadAnswer().rfind("ok", 0) == 0;
+  }
+
+  void End() {
+    if (in_ >= 0) close(in_);  // end of input ends it
+    if (out_ >= 0) close(out_);
+    in_ = out_ = -1;
+    if (pid_ > 0 && !WaitExit(pid_, 2000)) harness::Stop(pid_, SIGKILL, 1000);
+    pid_ = -1;
+  }
+
+  // The step's answer; "ok" when the compositor has it.
+  std::string Send(const std::string& step) {
+    const std::string line = step + "\n";
+    if (in_ < 0 || write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "error gone";
+    return ReadAnswer();
+  }
+
+ private:
+  std::string ReadAnswer() {
+    std::string answer;
+    pollfd p{out_, POLLIN, 0};
+    const auto end = Clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (answer.find('\n') == std::string::npos && Clock::now() < end) {
+      if (poll(&p, 1, 100) <= 0) continue;
+      char c;
+      if (read(out_, &c, 1) != 1) break;
+      answer += c;
+    }
+    return answer.substr(0, answer.find('\n'));
+  }
+
+  pid_t pid_ = -1;
+  int in_ = -1;
+  int out_ = -1;
+};
+
+class Mutter : public Compositor {
+ public:
+  ~Mutter() override {
+    tool_.End();
+    if (pid_ > 0) {
+      kill(-pid_, SIGTERM);  // the session: its bus, PipeWire, mutter and its Xwayland
+      if (!WaitExit(pid_, 3000)) kill(-pid_, SIGKILL);
+      WaitExit(pid_, 1000);
+    }
+    if (!dir_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir_, ignored);
+    }
+  }
+
+  bool Start(int width, int height) override {
+    width_ = width;
+    height_ = height;
+    // Xwayland's sockets go there; mutter refuses a directory others cannot write, as an X
+    // server made with a narrow umask may have left it. Every system makes it so at boot.
+    struct stat unix{};
+    if (stat("/tmp/.X11-unix", &unix) == 0 && (unix.st_mode & 01777) != 01777 &&
+        chmod("/tmp/.X11-unix", 01777) != 0) {
+      return Fail("/tmp/.X11-unix is not writable by all, and cannot be made so");
+    }
+    char dir[] = "/tmp/vestigon_mutter_XXXXXX";
+    if (!mkdtemp(dir)) return Fail("cannot make a directory in /tmp");
+    dir_ = dir;
+    runDir_ = dir_ + "/run";
+    if (mkdir(runDir_.c_str(), 0700) != 0) return Fail("cannot make mutter's runtime directory");
+    waylandDisplay_ = "vestigon-mutter";
+    // PipeWire carries the screen-cast frames; its session manager links them to the tool's reader.
+    const std::string script =
+        "echo \"$DBUS_SESSION_BUS_ADDRESS\" > \"$XDG_RUNTIME_DIR/bus.tmp\" && mv \"$XDG_RUNTIME_DIR/bus.tmp\" "
+        "\"$XDG_RUNTIME_DIR/bus\"; pipewire & for i in $(seq 200); do [ -S \"$XDG_RUNTIME_DIR/pipewire-0\" ] && "
+        "break; sleep 0.02; done; wireplumber & exec mutter --wayland --headless --virtual-monitor " +
+        std::to_string(width) + "x" + std::to_string(height) + " --wayland-display=" + waylandDisplay_;
+    std::vector<std::string> env = kSystemPath;
+    env.insert(env.end(), {"HOME=" + dir_, "XDG_RUNTIME_DIR=" + runDir_, "XDG_CONFIG_HOME=" + dir_ + "/config",
+                           "XDG_STATE_HOME=" + dir_ + "/state", "GSETTINGS_BACKEND=memory"});
+    pid_ = Spawn({"dbus-run-session", "--", "sh", "-c", script}, env, true, dir_ + "/mutter.log");
+    if (pid_ <= 0) return Fail("cannot start mutter");
+    const bool up = WaitUntil([&] {
+      if (WaitExit(pid_, 0)) return true;
+      std::ifstream bus(runDir_ + "/bus");
+      std::getline(bus, busAddress_);
+      const std::string log = Log();
+      const size_t at = log.find("Using public X11 display ");
+      if (at != std::string::npos) {
+        std::istringstream(log.substr(at + 25)) >> xDisplay_;
+        if (!xDisplay_.empty() && xDisplay_.back() == ',') xDisplay_.pop_back();
+      }
+      xAuthority_ = FirstMatch(runDir_ + "/.mutter-Xwaylandauth.*");
+      struct stat s{};
+      return !busAddress_.empty() && !xDisplay_.empty() && !xAuthority_.empty() &&
+             stat((runDir_ + "/" + waylandDisplay_).c_str(), &s) == 0;
+    });
+    if (!up || WaitExit(pid_, 0)) return Fail("mutter did not come up with its socket and Xwayland:\n" + Log());
+    // Xwayland answers once it has started: a client with mutter's authority proves it.
+    if (!WaitUntil([&] {
+          const auto r = Run({"xhost"}, ClientEnvironment({"DISPLAY=" + xDisplay_}), 2000);
+          return r && r->first == 0;
+        })) {
+      return Fail("mutter's Xwayland " + xDisplay_ + " never answered");
+    }
+    if (!tool_.Start(ClientEnvironment({}), VESTIGON_REMOTE_DESKTOP_TOOL)) {
+      return Fail("the remote-desktop tool did not start:\n" + Log());
+    }
+    // The keyboard device is made at its first key: with none in the seat a native client never
+    // gets the keyboard focus.
+    if (!Keys({{KeyStep::Tap, "Shift_L"}})) return Fail("the first key did not reach mutter");
+    if (!WaitUntil([&] { return (background_ = Screenshot({0, 0, width, height})).has_value(); })) {
+      return Fail("no screen-cast frame came:\n" + Log());
+    }
+    return true;
+  }
+
+  const std::string& Failure() const override { return failure_; }
+  std::string Log() const override { return ReadText(dir_ + "/mutter.log"); }
+
+  void Kill() const override {
+    if (pid_ > 0) kill(-pid_, SIGKILL);
+  }
+
+  CompositorKind Kind() const override { return CompositorKind::Mutter; }
+  const std::string& WaylandDisplay() const override { return waylandDisplay_; }
+  const std::string& XDisplay() const override { return xDisplay_; }
+
+  std::vector<std::string> ClientEnvironment(const std::vector<std::string>& add) const override {
+    std::vector<std::string> vars{"WAYLAND_DISPLAY=" + waylandDisplay_, "XDG_RUNTIME_DIR=" + runDir_,
+                                  "DBUS_SESSION_BUS_ADDRESS=" + busAddress_, "XAUTHORITY=" + xAuthority_};
+    vars.insert(vars.end(), add.begin(), add.end());
+    std::vector<std::string> drop{"DISPLAY",         "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SWAYSOCK",
+                                  "SDL_VIDEODRIVER", "DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY"};
+    for (const auto& a : add) drop.push_back(a.substr(0, a.find('=')));
+    return Environment(drop, vars);
+  }
+
+  std::optional<Image> Screenshot(const Rect& r) const override {
+    const std::string path = dir_ + "/shot.ppm";
+    if (tool_.Send("shot " + path) != "ok") return std::nullopt;
+    const auto whole = ReadPpm(path);
+    if (!whole) return std::nullopt;
+    Image part = Crop(*whole, r);
+    if (part.pixels.empty()) return std::nullopt;
+    return part;
+  }
+
+  // The picture is whole blocks of one colour, its status line white ink from its corner: the
+  // leftmost white pixel on the screen is the "F"'s, and the factor is the one whose blocks are
+  // even and whose status line reads. Mutter's decorations and the desktop draw no pure white.
+  std::optional<Placement> FindPicture() const override {
+    const auto screen = Screenshot({0, 0, width_, height_});
+    if (!screen) return std::nullopt;
+    static const std::pair<int, int> ink = FirstInk();
+    for (int x = 0; x < screen->width; ++x) {
+      for (int y = 0; y < screen->height; ++y) {
+        if ((screen->At(x, y) & kWhite) != kWhite) continue;
+        for (int scale = 1; scale <= 8; ++scale) {
+          const Placement p{x - ink.first * scale, y - ink.second * scale, scale, scale};
+          const Image part = Crop(*screen, {p.left, p.top, Canvas::kWidth * scale, Canvas::kHeight * scale});
+          if (part.pixels.empty()) continue;
+          const Shot shot = Downsample(part, scale);
+          if (shot.ok && shot.uneven == 0 && StatusYaw(*shot.frame)) return p;
+        }
+        return std::nullopt;  // the leftmost white pixel is no picture's
+      }
+    }
+    return std::nullopt;
+  }
+
+  // What differs clearly from the empty desktop, less the faint edge of the window's shadow.
+  std::optional<Rect> FindQuestionBox() const override {
+    const auto screen = Screenshot({0, 0, width_, height_});
+    if (!screen || !background_) return std::nullopt;
+    int left = width_, top = height_, right = -1, bottom = -1;
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        const uint32_t a = screen->At(x, y);
+        const uint32_t b = background_->At(x, y);
+        int most = 0;
+        for (int shift : {0, 8, 16}) most = std::max(most, std::abs(Channel(a, shift) - Channel(b, shift)));
+        if (most < 64) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    if (right < 0) return std::nullopt;
+    return Rect{left, top, right - left + 1, bottom - top + 1};
+  }
+
+  bool Keys(const std::vector<KeyStep>& steps) override {
+    for (const KeyStep& step : steps) {
+      if (step.kind == KeyStep::Pause) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(step.ms));
+        continue;
+      }
+      const KeySym sym = XStringToKeysym(step.key.c_str());
+      if (sym == NoSymbol) return false;
+      const std::string code = std::to_string(sym);
+      if (step.kind != KeyStep::Release && tool_.Send("key " + code + " 1") != "ok") return false;
+      if (step.kind != KeyStep::Press && tool_.Send("key " + code + " 0") != "ok") return false;
+    }
+    return true;
+  }
+
+  bool PlugPointer() override { return plugged_ || (plugged_ = tool_.Send("plug") == "ok"); }
+  bool UnplugPointer() override { return !plugged_ || !(plugged_ = tool_.Send("unplug") != "ok"); }
+  bool MoveBy(int dx, int dy) override {
+    return tool_.Send("move " + std::to_string(dx) + " " + std::to_string(dy)) == "ok";
+  }
+  bool MoveTo(int x, int y) override { return tool_.Send("to " + std::to_string(x) + " " + std::to_string(y)) == "ok"; }
+  bool Button(bool down) override { return tool_.Send(down ? "down" : "up") == "ok"; }
+
+ private:
+  bool Fail(const std::string& why) {
+    failure_ = why;
+    return false;
+  }
+
+  pid_t pid_ = -1;
+  std::string failure_;
+  std::string dir_;
+  std::string runDir_;
+  std::string busAddress_;
+  std::string waylandDisplay_;
+  std::string xDisplay_;
+  std::string xAuthority_;
+  std::optional<Image> background_;
+  mutable RemoteTool tool_;
+  bool plugged_ = true;  // the tool's pointer session, whose device comes at its first motion
+};
+
+}  // namespace
+
+std::unique_ptr<Compositor> MakeMutter() { return std::make_unique<Mutter>(); }
+
+}  // namespace harness
