@@ -98,14 +98,14 @@ enum class Backend { Desktop, Page };
 // One report: a key down or up at the place a US keyboard's `place` letter is, typing `typed`
 // (event.key; a game code for the desktop as its keycode gives it); the focus; the touch stick.
 struct Report {
-  enum { Down, Up, Blur, Focus, Stick } what;
+  enum { Press, Release, Blur, Focus, Stick } what;
   char place = 0;
   const char* typed = "";
   bool repeat = false;
   uint32_t stick = 0;
 };
-Report KeyDown(char place, const char* typed, bool repeat = false) { return {Report::Down, place, typed, repeat}; }
-Report KeyUp(char place, const char* typed) { return {Report::Up, place, typed}; }
+Report KeyDown(char place, const char* typed, bool repeat = false) { return {Report::Press, place, typed, repeat}; }
+Report KeyUp(char place, const char* typed) { return {Report::Release, place, typed}; }
 Report Stick(uint32_t held) { return {Report::Stick, 0, "", false, held}; }
 const Report kBlur{Report::Blur};
 const Report kFocus{Report::Focus};
@@ -119,8 +119,8 @@ void Feed(Backend backend, PlacedKeys& keys, const std::vector<Report>& reports)
   for (const Report& r : reports) {
     const KeyPlace place = PlaceOf(backend, r.place);
     switch (r.what) {
-      case Report::Down: keys.Down(place, GameKeyAt(place, GameKeyOf(r.typed)), r.repeat, true); break;
-      case Report::Up: keys.Up(place, GameKeyAt(place, GameKeyOf(r.typed))); break;
+      case Report::Press: keys.Down(place, GameKeyAt(place, GameKeyOf(r.typed)), r.repeat, true); break;
+      case Report::Release: keys.Up(place, GameKeyAt(place, GameKeyOf(r.typed))); break;
       case Report::Blur: keys.FocusLost(); break;
       case Report::Focus:
         if (keys.FocusGained()) keys.KeysDown(KeySet{});  // the desktop reads the keyboard; none here
