@@ -37,7 +37,8 @@ case "${1:-}" in
     [ "$(id -u)" -eq 0 ] || { echo "root.sh: debootstrap's first stage needs root" >&2; exit 1; }
     debootstrap --foreign --arch=arm64 --variant=minbase --include=ca-certificates,sudo "$suite" "$dir" "$mirror"
     # The second stage runs the root's own arm64 programs: through the emulator.
-    proot -0 -q qemu-aarch64-static -r "$dir" -b /dev -b /proc -b /sys /debootstrap/debootstrap --second-stage
+    proot -0 -q qemu-aarch64-static -r "$dir" -b /dev -b /proc -b /sys -w / /usr/bin/env -i DEBOOTSTRAP_DIR=/debootstrap \
+      PATH=/usr/sbin:/usr/bin:/sbin:/bin /debootstrap/debootstrap --second-stage
     echo "deb $mirror $suite main" >"$dir/etc/apt/sources.list"
     git clone --quiet "$here" "$dir/vestigon"
     echo "root.sh: $dir is an arm64 $suite root; enter it with: $0 enter $dir CMD"
