@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/input/game_input.h"
 #include "platform/web/web_input.h"
 
 namespace {
@@ -114,6 +115,21 @@ TEST(WebInput, AStandardGamepadReadsAsThePad) {
   EXPECT_EQ(small.rightX, 0.0f);
   EXPECT_FALSE(small.back);
   EXPECT_FALSE(small.up);
+}
+
+// Fed into a GameInput's keys, the page's keys join its pads as the desktop's do.
+TEST(WebInput, TheKeyboardFedIntoTheGameInputWalksBesideThePad) {
+  GameInput input;
+  input.FocusChanged(true);
+  WebKeyboard keyboard(input.keys);
+  keyboard.Down("z", "KeyW", false);
+  PadReading right;
+  right.right = true;
+  input.PadsRead(&right, 0);
+  EXPECT_TRUE(input.Held(Keys::W)) << "the key at W's place";
+  EXPECT_TRUE(input.Held(Keys::D)) << "the pad's D-pad";
+  keyboard.Up("w", "KeyW");
+  EXPECT_FALSE(input.Held(Keys::W));
 }
 
 }  // namespace

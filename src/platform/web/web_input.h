@@ -28,6 +28,12 @@ class WebKeyboard {
  public:
   static constexpr std::size_t kMostCodesHeld = PlacedKeys::kMostPlacesHeld;
 
+  // Into keys of its own, or into `keys` (a GameInput's, which joins them with the pads).
+  WebKeyboard() = default;
+  explicit WebKeyboard(PlacedKeys& keys) : keys_(keys) {}
+  WebKeyboard(const WebKeyboard&) = delete;
+  WebKeyboard& operator=(const WebKeyboard&) = delete;
+
   // A keydown: `key` its event.key, `code` its event.code (the key's place), `repeat` the
   // browser's auto-repeat. False when it is no game key (the page keeps it).
   bool Down(const char* key, const char* code, bool repeat);
@@ -45,5 +51,6 @@ class WebKeyboard {
   bool TakeHit(int32_t key) { return keys_.TakeHit(key); }
 
  private:
-  PlacedKeys keys_;
+  PlacedKeys own_;
+  PlacedKeys& keys_ = own_;
 };
