@@ -82,7 +82,15 @@ describe('the first picture', () => {
       const page = await open({ viewport: screen, scale });
       await web.answer(page, 'yes');
       await web.waitForProgram(page);
-      assert.equal(await page.evaluate(() => document.fullscreenElement?.id), 'stage');
+      // The first picture is drawn in the click; full screen, and the re-fit to it, come after.
+      const centred = ([width, height]) => {
+        const box = document.getElementById('picture').getBoundingClientRect();
+        return document.fullscreenElement?.id === 'stage' &&
+          Math.round(box.x * 2 + box.width) === width && Math.round(box.y * 2 + box.height) === height;
+      };
+      await page.waitForFunction(centred, [screen.width, screen.height]).catch(async () => {
+        assert.fail(`full screen on ${await page.evaluate(() => document.fullscreenElement?.id ?? null)}, the picture at ${JSON.stringify(await page.box('#picture'))}`);
+      });
       const expected = await web.headlessFrame('yes', 1);  // the pointer starts in the middle
       web.expectSame(await web.canvasPixels(page), expected);
       const shown = await web.shownPixels(page, block);

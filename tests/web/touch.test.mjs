@@ -46,7 +46,8 @@ describe('touch: the question', () => {
   test('a tap on Cancel ends it at once', async () => {
     const page = await web.openPage(shared.browser, shared.url, { touch: true });
     await web.answer(page, 'cancel', null, { tap: true });
-    assert.equal(await web.line(page), 'Vestigon ended.');
+    // A tap's click is made up from the touch's end, and may come after the tap's answer.
+    await web.waitForLine(page, 'Vestigon ended.');
     assert.equal(await shown(page, 'touch'), false);
     assert.equal((await web.diagnostics(page)).pictureShown, false);
     await page.close();
@@ -128,7 +129,11 @@ describe('touch: walking and looking', () => {
     const { page } = await startByTap();
     await web.runTicks(page, 2);
     const box = await page.box('#close');
+    // The tap's click, made up from the touch's end, may come after the tap's answer: the next
+    // tick is the one after the click has asked the close (a listener after the page's own).
+    await page.evaluate(() => document.getElementById('close').addEventListener('click', () => { window.closeClicked = true; }));
     await page.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await page.waitForFunction(() => window.closeClicked === true);
     await web.runTicks(page, 1);
     const frames = await web.framesRun(page);
     assert.equal(frames, 4);  // the frame that saw the close was the last
