@@ -73,20 +73,22 @@ describe('touch: the question', () => {
 });
 
 describe('touch: walking and looking', () => {
-  // The stick holds the keys of its push, and walks the keyboard's whole steps.
+  // The stick holds the keys of its push, and walks the keyboard's whole steps. The thumb's moves
+  // before the first tick: Chromium keeps back a first move within its touch slop, so the dead
+  // zone is reached from outside it.
   const pushes = [
-    ['forward', [0, -40], ['W']],
-    ['back', [0, 30], ['S']],
-    ['to the left', [-25, 5], ['A']],
-    ['forward and right', [30, -30], ['W', 'D']],
-    ['within the dead zone', [6, -6], []],
+    ['forward', [[0, -40]], ['W']],
+    ['back', [[0, 30]], ['S']],
+    ['to the left', [[-25, 5]], ['A']],
+    ['forward and right', [[30, -30]], ['W', 'D']],
+    ['within the dead zone', [[0, -30], [6, -6]], []],
   ];
-  for (const [name, [dx, dy], keys] of pushes) {
+  for (const [name, moves, keys] of pushes) {
     test(`the stick pushed ${name} holds ${keys.join(' and ') || 'nothing'}`, async () => {
       const { page, spot } = await startByTap();
       const touch = fingers(page);
       await touch.down([[0, ...left]]);
-      await touch.move([[0, left[0] + dx, left[1] + dy]]);
+      for (const [dx, dy] of moves) await touch.move([[0, left[0] + dx, left[1] + dy]]);
       await web.runTicks(page, 5);
       await touch.up();
       await web.runTicks(page, 2);

@@ -78,7 +78,14 @@ function wrapPage(context, page, { ownContext }) {
     tap: (x, y) => page.touchscreen.tap(x, y),
     async touch(kind, points = []) {
       const type = { start: 'touchStart', move: 'touchMove', end: 'touchEnd' }[kind];
+      const event = type.toLowerCase();
+      const seen = () => page.evaluate((e) => window.testTouches[e], event);
+      const before = await seen();
       await (await session()).send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([id, x, y]) => ({ id, x, y })) });
+      // A move is answered before the page has it, at times only in a later animation frame:
+      // the tick it reaches would depend on when. Its pointer events come just before it.
+      await page.waitForFunction(([e, n]) => window.testTouches[e] > n, [event, before], { timeout: 5_000 })
+        .catch(() => { throw new Error(`the page never saw the ${event} sent`); });
     },
     async setViewport({ width, height, scale = null }) {
       if (scale === null) await page.setViewportSize({ width, height });
@@ -96,8 +103,16 @@ function wrapPage(context, page, { ownContext }) {
   return wrapped;
 }
 
+// The touch events the page has seen, counted before its own scripts see them.
+function countTouches() {
+  window.testTouches = { touchstart: 0, touchmove: 0, touchend: 0 };
+  for (const type of Object.keys(window.testTouches)) {
+    window.addEventListener(type, () => { window.testTouches[type] += 1; }, { capture: true, passive: true });
+  }
+}
+
 async function addInit(target, init) {
-  for (const { fn, arg } of init) await target.addInitScript(fn, arg);
+  for (const { fn, arg } of [{ fn: countTouches, arg: null }, ...init]) await target.addInitScript(fn, arg);
 }
 
 export async function launch({ args = [], persistent = false } = {}) {
