@@ -28,6 +28,11 @@ struct Case {
 std::string NameOf(const Case& c) { return std::string(harness::NameOf(c.compositor)) + harness::NameOf(c.session); }
 void PrintTo(const Case& c, std::ostream* out) { *out << NameOf(c); }
 
+// From the start point at yaw -60 (or that plus whole turns) the forward step runs down the open
+// row towards the wall 420 steps away.
+constexpr float kAlongTheRow = -60.0f;
+constexpr int kStepsToTheWall = 420;
+
 // The first full-screen frame: the display opens with its pointer placed in the middle.
 const ViewState kFirst{1.5f, 18.5f, -160.0f, -80.0f};
 
@@ -97,6 +102,23 @@ struct LookSession : harness::DeskSession {
     while (state.horizon > -80.0f) ASSERT_NO_FATAL_FAILURE(Look(0, tilt));
   }
 
+  // Turned along the open row, W held a moment: the still picture is the frame after some whole
+  // number of forward steps, short of the wall a key never let go would reach.
+  void Walk() {
+    const int step = desk->Width() / 4 / place.scale;
+    for (int toTheRow = ((static_cast<int>(state.yaw - kAlongTheRow) % 360) + 360) % 360; toTheRow > 0;
+         toTheRow -= std::min(toTheRow, step)) {
+      ASSERT_NO_FATAL_FAILURE(Look(std::min(toTheRow, step), 0));
+    }
+    ASSERT_TRUE(desk->Keys({{harness::KeyStep::Press, "w"}, {harness::KeyStep::Pause, "", 300},
+                            {harness::KeyStep::Release, "w"}}));
+    const harness::Shot still = harness::WaitForStillFrame([&] { return Shot(); }, 300, 3000);
+    ASSERT_TRUE(still.ok) << "still walking after W was let go";
+    int steps = 0;
+    ASSERT_TRUE(harness::StepsWalked(view, *still.frame, state, kStepsToTheWall + 1, steps));
+    EXPECT_LT(steps, kStepsToTheWall) << "the key was never let go";
+  }
+
   void EndWithEscape() {
     ASSERT_TRUE(desk->Key("Escape"));
     EXPECT_EQ(program.WaitForExit(), 0) << program.Output();
@@ -105,7 +127,7 @@ struct LookSession : harness::DeskSession {
 
 // Faults of the program these cases show, each where it shows. Until each is mended its cases are
 // skipped by that name; VESTIGON_RUN_KNOWN_FAULTS=1 runs them all the same.
-enum class Fault { None, LaterPointerNotLocked, StaleLockAfterReplug, ArrivalTurnsX, JumpIntoWindowTurns };
+enum class Fault { None, LaterPointerNotLocked, StaleLockAfterReplug, ArrivalTurnsX, JumpIntoWindowTurns, StretchedMode };
 
 constexpr const char* Reason(Fault f) {
   switch (f) {
@@ -116,9 +138,12 @@ constexpr const char* Reason(Fault f) {
       return "known fault: after the seat's only pointer went and came back the lock is the old pointer's, and no "
              "motion reaches the program";
     case Fault::ArrivalTurnsX:
-      return "known fault: through Xwayland a new pointer's first place is read as a turn";
+      return "known fault: through Xwayland on mutter a new pointer's first place is read as a turn";
     case Fault::JumpIntoWindowTurns:
       return "known fault: the first motion into the window, which takes the lock, is read as a turn";
+    case Fault::StretchedMode:
+      return "known fault: through Xwayland the full screen takes Xwayland's emulated 320 x 240 mode, which mutter "
+             "stretches over the output by 3.2 with filtering: no whole blocks";
     case Fault::None:
       break;
   }
@@ -136,13 +161,10 @@ bool RunKnownFaults() {
     if (f_ != Fault::None && !RunKnownFaults()) GTEST_SKIP() << Reason(f_); \
   } while (false)
 
-// Through Xwayland the program's full screen takes the real 320 x 240 mode Xwayland offers; mutter
-// shows that mode stretched over its output by 3.2, with filtering: no picture of whole blocks.
+// Through Xwayland the program's full screen takes the real 320 x 240 mode Xwayland offers, and
+// mutter stretches it (see StretchedMode). Where a case is about the pointer and not the mode, SDL
+// is kept from the modes there: the full screen covers the desktop at a whole factor.
 bool StretchesModes(const Case& c) { return c.compositor == CompositorKind::Mutter && c.session == Session::Xwayland; }
-constexpr const char* kStretchedMode =
-    "mutter stretches Xwayland's emulated 320 x 240 mode over the output with filtering: no exact picture";
-// Where a case is about the pointer and not the mode, SDL is kept from the modes there: the full
-// screen covers the desktop at a whole factor.
 std::vector<std::string> WithoutModes(const Case& c) {
   if (!StretchesModes(c)) return {};
   return {"SDL_VIDEO_X11_XRANDR=0", "SDL_VIDEO_X11_XVIDMODE=0"};
@@ -150,18 +172,15 @@ std::vector<std::string> WithoutModes(const Case& c) {
 
 class PointerTest : public ::testing::TestWithParam<Case> {};
 
-// A pointer in the seat before the program starts: Yes by Return, the first full-screen frame,
-// then mouse look past twice the output's width and past both tilt limits, and Escape.
+// A pointer in the seat before the program starts, Yes clicked: mouse look past twice the output's width and past both tilt limits, walking, and Escape.
 TEST_P(PointerTest, APointerPresentFromTheStartTurnsAndTiltsExactly) {
-  if (StretchesModes(GetParam())) GTEST_SKIP() << kStretchedMode;
   LookSession s;
-  ASSERT_NO_FATAL_FAILURE(s.Open(GetParam(), true, true));
-  harness::Shot shot;
-  EXPECT_TRUE(harness::WaitForFrame([&] { return s.Shot(); }, s.view, {kFirst}, shot))
-      << "the first full-screen frame " << harness::Describe(kFirst) << " was never shown";
+  ASSERT_NO_FATAL_FAILURE(s.Open(GetParam(), true, true, WithoutModes(GetParam())));
+  // Judged from the state shown: the first frame has a case of its own.
   ASSERT_NO_FATAL_FAILURE(s.ReadRestingState());
   ASSERT_NO_FATAL_FAILURE(s.TurnAndTilt());
   std::printf("[ measured ] %s: %d moves made again\n", NameOf(GetParam()).c_str(), s.lost);
+  ASSERT_NO_FATAL_FAILURE(s.Walk());
   ASSERT_NO_FATAL_FAILURE(s.EndWithEscape());
 }
 
@@ -245,6 +264,18 @@ TEST_P(PointerTest, APointerOutsideTheWindowTakesTheLookOnItsFirstMotionIntoIt) 
   // Well inside the window's sides: an unheld pointer would leave it within two steps.
   for (int i = 0; i < 6; ++i) ASSERT_NO_FATAL_FAILURE(s.Look(60, 0));
   ASSERT_NO_FATAL_FAILURE(s.Look(0, -40));
+  ASSERT_NO_FATAL_FAILURE(s.EndWithEscape());
+}
+
+// Full screen as the program chooses it: the first frame, whole blocks of the headless one.
+TEST_P(PointerTest, TheFullScreenPictureIsTheHeadlessFrameInWholeBlocks) {
+  SKIP_IF_KNOWN(StretchesModes(GetParam()) ? Fault::StretchedMode : Fault::None);
+  LookSession s;
+  ASSERT_NO_FATAL_FAILURE(s.Open(GetParam(), true, true));
+  harness::Shot shot;
+  EXPECT_TRUE(harness::WaitForFrame([&] { return s.Shot(); }, s.view, {kFirst}, shot))
+      << "the first full-screen frame " << harness::Describe(kFirst) << " was never shown; " << shot.uneven
+      << " display pixels not whole blocks";
   ASSERT_NO_FATAL_FAILURE(s.EndWithEscape());
 }
 
