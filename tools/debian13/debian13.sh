@@ -219,11 +219,6 @@ inside() {
   suite+=" VESTIGON_ARM64_TIER=none"
   # shellcheck disable=SC2016 # expanded here, quoted for the root's shell
   suite+="${VESTIGON_WEB_ENGINES:+ VESTIGON_WEB_ENGINES='$VESTIGON_WEB_ENGINES'} VESTIGON_PASSES=ci ./dev suite"
-  if [ "$wasm" != none ] && [ "$web" = none ]; then
-    # The page is built with this release's emscripten even where no browser runs it: its code
-    # must compile with both.
-    suite+=" && ./dev web"
-  fi
   if [ "$wasm" != none ]; then
     # The WebAssembly libraries' cache is this machine's too; their keys name the emscripten.
     mkdir -p "$cache/wasm-deps" "$root/var/cache/vestigon/wasm-deps"
@@ -237,6 +232,12 @@ inside() {
     suite+=" && SOURCE_DATE_EPOCH=$epoch ./dev windows-package"
   fi
   in_root "$root" "apt-get update -q >/dev/null && cd /src/vestigon && $suite" || failed+=("the suite")
+  if [ "$wasm" != none ] && [ "$web" = none ]; then
+    # The page is built with this release's emscripten even where no browser runs it, whatever
+    # the tests said: its code must compile with both.
+    say "the page with emscripten $(in_root "$root" "dpkg-query -W -f='\${Version}' emscripten")"
+    in_root "$root" 'cd /src/vestigon && ./dev web' || failed+=("the page")
+  fi
 
   # A package built on Debian 12 (by the suite on this machine) installs and runs here.
   local old
