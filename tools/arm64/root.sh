@@ -20,7 +20,8 @@ need() {
 enter() {
   local dir=$1 pass=() name
   shift
-  for name in DISPLAY VESTIGON_PASSES VESTIGON_WASM_TIER VESTIGON_WEB_TIER VESTIGON_WINDOWS_TIER VESTIGON_ARM64_TIER; do
+  for name in DISPLAY CMAKE_BUILD_PARALLEL_LEVEL VESTIGON_PASSES VESTIGON_WASM_TIER VESTIGON_WEB_TIER VESTIGON_WINDOWS_TIER \
+    VESTIGON_ARM64_TIER; do
     [ -z "${!name:-}" ] || pass+=("$name=${!name}")
   done
   mkdir -p /tmp/.X11-unix
