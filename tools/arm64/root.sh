@@ -41,6 +41,9 @@ case "${1:-}" in
     proot -0 -q qemu-aarch64-static -r "$dir" -b /dev -b /proc -b /sys -w / /usr/bin/env -i DEBOOTSTRAP_DIR=/debootstrap \
       PATH=/usr/sbin:/usr/bin:/sbin:/bin /debootstrap/debootstrap --second-stage
     echo "deb $mirror $suite main" >"$dir/etc/apt/sources.list"
+    # No services start in a root: without this, packages with one (x11-common, dbus) fail to configure.
+    printf '#!/bin/sh\nexit 101\n' >"$dir/usr/sbin/policy-rc.d"
+    chmod +x "$dir/usr/sbin/policy-rc.d"
     git clone --quiet "$here" "$dir/vestigon"
     echo "root.sh: $dir is an arm64 $suite root; enter it with: $0 enter $dir CMD"
     ;;
