@@ -4,7 +4,7 @@
 # qemu's user-mode emulator named (-q), which needs no binfmt_misc entry and no kernel registration.
 #   root.sh make DIR [SUITE]   makes the root in DIR (bookworm unless SUITE), with a clone of this
 #                              checkout's committed state at /vestigon
-#   root.sh enter DIR CMD...   runs CMD in it as root, in /vestigon, with X's sockets bound in
+#   root.sh enter DIR CMD...   runs CMD in it as root, in the clone, with X's sockets bound in
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 mirror=${VESTIGON_DEBIAN_MIRROR:-http://deb.debian.org/debian}
@@ -25,7 +25,12 @@ enter() {
     [ -z "${!name:-}" ] || pass+=("$name=${!name}")
   done
   mkdir -p /tmp/.X11-unix
-  proot -0 -q qemu-aarch64-static -r "$dir" -b /dev -b /proc -b /sys -b /tmp/.X11-unix -w /vestigon \
+  # The checkout is seen at its path on this machine too: proot translates no path of a system
+  # call newer than it (faccessat2, which glibc's access() makes), so cmake and python would look
+  # for the checkout's files outside the root.
+  dir=$(cd "$dir" && pwd)
+  proot -0 -q qemu-aarch64-static -r "$dir" -b /dev -b /proc -b /sys -b /tmp/.X11-unix -b "$dir/vestigon:$dir/vestigon" \
+    -w "$dir/vestigon" \
     /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "${pass[@]}" "$@"
 }
