@@ -2,8 +2,8 @@
 # root.sh -- an emulated arm64 Debian root, to try the program and its suite as an arm64 machine
 # would: debootstrap's first stage here, its second stage and everything after under proot with
 # qemu's user-mode emulator named (-q), which needs no binfmt_misc entry and no kernel registration.
-#   root.sh make DIR [SUITE]   makes the root in DIR (bookworm unless SUITE), with a clone of this
-#                              checkout's committed state at /vestigon
+#   root.sh make DIR [SUITE]   makes the root in DIR (bookworm unless SUITE), and beside it
+#                              DIR-checkout, a clone of this checkout's committed state
 #   root.sh enter DIR CMD...   runs CMD in it as root, in the clone, with X's sockets bound in
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -25,12 +25,12 @@ enter() {
     [ -z "${!name:-}" ] || pass+=("$name=${!name}")
   done
   mkdir -p /tmp/.X11-unix
-  # The checkout is seen at its path on this machine too: proot translates no path of a system
-  # call newer than it (faccessat2, which glibc's access() makes), so cmake and python would look
-  # for the checkout's files outside the root.
+  # The checkout is seen in the root at its path on this machine: proot translates no path of a
+  # system call newer than it (faccessat2, which glibc's access() makes), so cmake and python look
+  # for the checkout's files at that path on this machine.
   dir=$(cd "$dir" && pwd)
-  proot -0 -q qemu-aarch64-static -r "$dir" -b /dev -b /proc -b /sys -b /tmp/.X11-unix -b "$dir/vestigon:$dir/vestigon" \
-    -w "$dir/vestigon" \
+  proot -0 -q qemu-aarch64-static -r "$dir" -b /dev -b /proc -b /sys -b /tmp/.X11-unix -b "$dir-checkout" \
+    -w "$dir-checkout" \
     /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "${pass[@]}" "$@"
 }
@@ -49,7 +49,8 @@ case "${1:-}" in
     # No services start in a root: without this, packages with one (x11-common, dbus) fail to configure.
     printf '#!/bin/sh\nexit 101\n' >"$dir/usr/sbin/policy-rc.d"
     chmod +x "$dir/usr/sbin/policy-rc.d"
-    git clone --quiet "$here" "$dir/vestigon"
+    rm -rf "$dir-checkout"
+    git clone --quiet "$here" "$dir-checkout"
     echo "root.sh: $dir is an arm64 $suite root; enter it with: $0 enter $dir CMD"
     ;;
   enter)
