@@ -154,8 +154,10 @@ class Mutter : public Compositor {
     tool_.End();
     if (pid_ > 0) {
       kill(-pid_, SIGTERM);  // the session: its bus, PipeWire, mutter and its Xwayland
-      if (!WaitExit(pid_, 3000)) kill(-pid_, SIGKILL);
-      WaitExit(pid_, 1000);
+      WaitExit(pid_, 3000);
+      // The session's first process may end before the others do: whatever is left of its group.
+      WaitUntil([&] { return kill(-pid_, 0) != 0; }, 2000);
+      kill(-pid_, SIGKILL);
     }
     if (!dir_.empty()) {
       std::error_code ignored;
