@@ -7,8 +7,8 @@
 # .exe and the downloads with Debian 13's mingw-w64 instead, =wine also runs them; =none leaves
 # Windows out. VESTIGON_DEBIAN13_WASM=node (the default) builds the WebAssembly tests and the page
 # with Debian 13's emscripten and runs the wasm tier under its Node.js; =none leaves them out.
-# VESTIGON_DEBIAN13_WEB=browsers also runs the web tier there, on that page, in Debian 13's browsers
-# (VESTIGON_WEB_ENGINES as for ./dev suite); by default (=none) it runs on this machine's only.
+# VESTIGON_DEBIAN13_WEB, a list of engines (chromium firefox webkit), also runs the web tier there,
+# on that page, in Debian 13's builds of them; by default (=none) it runs on this machine's only.
 #
 # VESTIGON_DEBIAN13_TIERS, a list of the tests' labels (windows, wasm, x11, mode, wayland, package,
 # unit, app, desktop...), runs those tiers alone: the suite's build, then only the tests with one
@@ -80,6 +80,14 @@ tier_asked() {
 # Windows, WebAssembly and the browsers as asked: by their variables, else Windows and
 # WebAssembly when all tiers or theirs are, and WebAssembly whenever the browsers are.
 web_choice() { echo "${VESTIGON_DEBIAN13_WEB:-none}"; }
+# The browser package each engine the web tier leaves out would have needed.
+unused_browsers() {
+  local engine package
+  for engine in chromium:chromium firefox:firefox-esr webkit:webkit2gtk-driver; do
+    package=${engine#*:}
+    [[ " $(web_choice) " == *" ${engine%%:*} "* ]] || echo "$package"
+  done
+}
 windows_choice() {
   echo "${VESTIGON_DEBIAN13_WINDOWS:-$(tier_asked windows || tier_asked desktop && echo host || echo none)}"
 }
@@ -128,8 +136,10 @@ root_sources() {
 # a run leaves it out, so that the base stays one); the web tier's browsers and npm only once a
 # run has asked for them. The arm64 tier, which emulates another machine, runs on this one's only.
 root_packages() {
-  { VESTIGON_ARM64_TIER=none VESTIGON_WEB_TIER=$(web_choice) "$src/dev" packages; [ "$(web_choice)" = none ] || echo npm; } |
-    tr ' ' '\n' | LC_ALL=C sort -u
+  local web=browsers
+  [ "$(web_choice)" != none ] || web=none
+  { VESTIGON_ARM64_TIER=none VESTIGON_WEB_TIER=$web "$src/dev" packages; [ $web = none ] || echo npm; } |
+    tr ' ' '\n' | grep -vxF -f <(unused_browsers) | LC_ALL=C sort -u
 }
 
 # What base $1 lacks of the packages and the sources this run needs: empty when it is up to date.
@@ -215,10 +225,13 @@ inside() {
   wasm=$(wasm_choice)
   web=$(web_choice)
   # The copy has no history: the downloads' time stamps are the commit's, from here.
-  local suite="SOURCE_DATE_EPOCH=$epoch VESTIGON_WINDOWS_TIER=$windows VESTIGON_WASM_TIER=$wasm VESTIGON_WEB_TIER=$web"
-  suite+=" VESTIGON_ARM64_TIER=none"
-  # shellcheck disable=SC2016 # expanded here, quoted for the root's shell
-  suite+="${VESTIGON_WEB_ENGINES:+ VESTIGON_WEB_ENGINES='$VESTIGON_WEB_ENGINES'} VESTIGON_PASSES=ci ./dev suite"
+  local suite="SOURCE_DATE_EPOCH=$epoch VESTIGON_WINDOWS_TIER=$windows VESTIGON_WASM_TIER=$wasm VESTIGON_ARM64_TIER=none"
+  if [ "$web" = none ]; then
+    suite+=" VESTIGON_WEB_TIER=none"
+  else
+    suite+=" VESTIGON_WEB_TIER=browsers VESTIGON_WEB_ENGINES='$web'"
+  fi
+  suite+=" VESTIGON_PASSES=ci ./dev suite"
   if [ "$wasm" != none ]; then
     # The WebAssembly libraries' cache is this machine's too; their keys name the emscripten.
     mkdir -p "$cache/wasm-deps" "$root/var/cache/vestigon/wasm-deps"
@@ -303,12 +316,12 @@ case "${1:-}" in
       none | node) ;;
       *) echo "debian13: VESTIGON_DEBIAN13_WASM is none or node" >&2; exit 2 ;;
     esac
-    case $(web_choice)/$(wasm_choice) in
-      none/* | browsers/node) ;;
-      browsers/*) echo "debian13: VESTIGON_DEBIAN13_WEB=browsers runs the page, which VESTIGON_DEBIAN13_WASM=none leaves out" >&2; exit 2 ;;
-      *) echo "debian13: VESTIGON_DEBIAN13_WEB is none or browsers" >&2; exit 2 ;;
-    esac
-    [[ ${VESTIGON_WEB_ENGINES:-} =~ ^[a-z\ ]*$ ]] || { echo "debian13: VESTIGON_WEB_ENGINES names engines (chromium firefox webkit)" >&2; exit 2; }
+    if [ "$(web_choice)" != none ]; then
+      for t in $(web_choice); do
+        [[ $t =~ ^(chromium|firefox|webkit)$ ]] || { echo "debian13: VESTIGON_DEBIAN13_WEB is none or engines: chromium, firefox, webkit" >&2; exit 2; }
+      done
+      [ "$(wasm_choice)" = node ] || { echo "debian13: the web tier runs the page, which VESTIGON_DEBIAN13_WASM=none leaves out" >&2; exit 2; }
+    fi
     for t in ${VESTIGON_DEBIAN13_TIERS:-}; do
       [[ $t =~ ^[a-z0-9_]+$ ]] || { echo "debian13: VESTIGON_DEBIAN13_TIERS holds labels (such as windows or x11), not $t" >&2; exit 2; }
     done
