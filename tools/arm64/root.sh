@@ -11,8 +11,8 @@ mirror=${VESTIGON_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 
 need() {
   local missing=()
-  for tool in debootstrap proot qemu-aarch64-static git; do command -v "$tool" >/dev/null || missing+=("$tool"); done
-  [ ${#missing[@]} -eq 0 ] || { echo "root.sh: needs debootstrap, proot, qemu-user-static and git: ${missing[*]}" >&2; exit 1; }
+  for tool in debootstrap proot qemu-aarch64-static aarch64-linux-gnu-gcc git; do command -v "$tool" >/dev/null || missing+=("$tool"); done
+  [ ${#missing[@]} -eq 0 ] || { echo "root.sh: needs debootstrap, proot, qemu-user-static, gcc-aarch64-linux-gnu and git: ${missing[*]}" >&2; exit 1; }
 }
 
 # As root in the root: proot's own fake root, the emulator for every arm64 program, and a plain
@@ -32,7 +32,7 @@ enter() {
   proot -0 -q qemu-aarch64-static -r "$dir" -b /dev -b /proc -b /sys -b /tmp/.X11-unix -b "$dir-checkout" \
     -w "$dir-checkout" \
     /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "${pass[@]}" "$@"
+    LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive LD_PRELOAD=/usr/local/lib/libvestigon_access_shim.so "${pass[@]}" "$@"
 }
 
 case "${1:-}" in
@@ -46,6 +46,8 @@ case "${1:-}" in
     proot -0 -q qemu-aarch64-static -r "$dir" -b /dev -b /proc -b /sys -w / /usr/bin/env -i DEBOOTSTRAP_DIR=/debootstrap \
       PATH=/usr/sbin:/usr/bin:/sbin:/bin /debootstrap/debootstrap --second-stage
     echo "deb $mirror $suite main" >"$dir/etc/apt/sources.list"
+    # access() answered from stat() (access_shim.c), built with the arm64 cross compiler here.
+    aarch64-linux-gnu-gcc -O2 -shared -fPIC -o "$dir/usr/local/lib/libvestigon_access_shim.so" "$here/tools/arm64/access_shim.c"
     # No services start in a root: without this, packages with one (x11-common, dbus) fail to configure.
     printf '#!/bin/sh\nexit 101\n' >"$dir/usr/sbin/policy-rc.d"
     chmod +x "$dir/usr/sbin/policy-rc.d"
