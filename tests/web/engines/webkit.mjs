@@ -118,11 +118,15 @@ const evaluateIn = (wd, fn, arg) => timed('evaluate', wd.executeAsyncScript(`
 // Errors the page meets, kept where evaluate() reads them: WebDriver reports none itself. And the
 // input events it has seen: X's input reaches the page some time after xdotool returns.
 function watchPage() {
-  window.testInputs = {};
+  // Motion from 0, so that the first move is waited for too. A key's count starts at its first:
+  // the browser keeps an Escape that leaves full screen from the page.
+  window.testInputs = { motion: 0 };
   const count = (type) => { window.testInputs[type] = (window.testInputs[type] ?? 0) + 1; };
   for (const type of ['keydown', 'keyup', 'mousemove', 'mouseup', 'blur', 'pointerlockchange', 'pointerlockerror']) {
     window.addEventListener(type, () => count(type), true);
   }
+  // Motion that moved: X's warps under the lock bring moves of nothing, which are not the test's.
+  window.addEventListener('mousemove', (e) => { if (e.movementX !== 0 || e.movementY !== 0) count('motion'); }, true);
   // The locks asked, so that a click knows whether to wait for one's answer.
   const ask = Element.prototype.requestPointerLock;
   if (ask) {
@@ -171,7 +175,13 @@ function wrapPage(session, { scale, init }) {
     }
     throw new Error(`no frame at ${urlPrefix}`);
   };
-  const waitIn = async (fn, arg, timeout) => until('waitForFunction', () => evaluate(fn, arg), timeout);
+  // On a loaded machine WebKitWebDriver at times fails to bring a script's result back ("Could
+  // not parse script result"); a condition waited for is only a read, so it is read again.
+  const read = (fn, arg) => evaluate(fn, arg).catch((e) => {
+    if (/Could not parse script result/.test(e.message)) return false;
+    throw e;
+  });
+  const waitIn = async (fn, arg, timeout) => until('waitForFunction', () => read(fn, arg), timeout);
   // Sends X input, then waits until the page has seen its event of `type`.
   const input = async (type, ...args) => {
     const seen = () => evaluate((t) => window.testInputs?.[t] ?? null, type);
@@ -227,7 +237,7 @@ function wrapPage(session, { scale, init }) {
       await until('the grab\'s blur', async () => (await counts()).blurs > before.blurs, 5_000).catch(() => {});
     },
     async moveBy(dx, dy) {
-      if (dx !== 0 || dy !== 0) await input('mousemove', 'mousemove_relative', '--sync', '--', String(dx * scale), String(dy * scale));
+      if (dx !== 0 || dy !== 0) await input('motion', 'mousemove_relative', '--sync', '--', String(dx * scale), String(dy * scale));
     },
     keyDown: (code, key = code) => input('keydown', 'keydown', keysym(code, key)),
     keyUp: (code, key = code) => input('keyup', 'keyup', keysym(code, key)),
