@@ -177,6 +177,9 @@ wait_for_question() {
   fail "no question box within 60 s"
 }
 
+# Whether the question's window is still on the screen.
+question_shown() { xwininfo -id "$question" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
 # The program is gone before its question: fails with what the step can tell of why.
 ended_before_asking() {
   local code server=running
@@ -186,10 +189,20 @@ ended_before_asking() {
 $(tail -20 "$dir/wine.log")"
 }
 
-# Escape on the question is Cancel: the program must end at once, with exit code 0.
+# Escape on the question is Cancel: the program must end at once, with exit code 0. A box Wine
+# has only just mapped takes no keys yet, and nothing seen from here says when it starts to: an
+# Escape after which the box is still up seconds later was not taken, and is pressed again.
 cancel_question() {
-  timeout 10 xdotool windowfocus --sync "$question" && xdotool key Escape || fail "cannot send Escape"
-  local code deadline=$((SECONDS + 20))
+  local code deadline presses=0
+  while :; do
+    timeout 10 xdotool windowfocus --sync "$question" && xdotool key Escape || fail "cannot send Escape"
+    presses=$((presses + 1))
+    deadline=$((SECONDS + 3))
+    while ((SECONDS < deadline)) && kill -0 "$program" 2>/dev/null && question_shown; do sleep 0.1; done
+    question_shown && kill -0 "$program" 2>/dev/null && ((presses < 5)) || break
+  done
+  question_shown && kill -0 "$program" 2>/dev/null && fail "the question took none of $presses presses of Escape"
+  deadline=$((SECONDS + 20))
   while ((SECONDS < deadline)) && kill -0 "$program" 2>/dev/null; do sleep 0.1; done
   kill -0 "$program" 2>/dev/null && fail "the program still runs 20 s after Escape on its question"
   reap_program
