@@ -79,6 +79,8 @@ tier_asked() {
 
 # Windows, WebAssembly and the browsers as asked: by their variables, else Windows and
 # WebAssembly when all tiers or theirs are, and WebAssembly whenever the browsers are.
+# The browsers are off by default: both releases' security updates carry the same Chromium and
+# Firefox ESR, so of the engines only WebKitGTK differs from this machine's.
 web_choice() { echo "${VESTIGON_DEBIAN13_WEB:-none}"; }
 # The browser package each engine the web tier leaves out would have needed.
 unused_browsers() {
