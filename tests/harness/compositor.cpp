@@ -2,16 +2,184 @@
 // own, pictures, and the program started and its question answered.
 #include "harness/compositor.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "canvas/font.h"
 
 namespace harness {
 
 std::unique_ptr<Compositor> MakeSway();
 std::unique_ptr<Compositor> MakeMutter();
+std::unique_ptr<Compositor> MakeKWin();
 
 std::unique_ptr<Compositor> MakeCompositor(CompositorKind kind) {
-  return kind == CompositorKind::Sway ? MakeSway() : MakeMutter();
+  switch (kind) {
+    case CompositorKind::Sway: return MakeSway();
+    case CompositorKind::Mutter: return MakeMutter();
+    case CompositorKind::KWin: return MakeKWin();
+  }
+  return nullptr;
+}
+
+bool LineTool::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  int toTool[2];
+  int fromTool[2];
+  if (pipe2(toTool, O_CLOEXEC) != 0) return false;
+  if (pipe2(fromTool, O_CLOEXEC) != 0) {
+    close(toTool[0]);
+    close(toTool[1]);
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, toTool[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, fromTool[1], 1);
+  std::vector<char*> envp;
+  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(toTool[0]);
+  close(fromTool[1]);
+  in_ = toTool[1];
+  out_ = fromTool[0];
+  if (pid_ > 0 && ReadAnswer().rfind("ok", 0) == 0) return true;
+  End();
+  return false;
+}
+
+void LineTool::End() {
+  if (in_ >= 0) close(in_);  // end of input ends it
+  if (out_ >= 0) close(out_);
+  in_ = out_ = -1;
+  if (pid_ > 0 && !WaitExit(pid_, 2000)) harness::Stop(pid_, SIGKILL, 1000);
+  pid_ = -1;
+}
+
+std::string LineTool::Send(const std::string& step) {
+  const std::string line = step + "\n";
+  if (in_ < 0 || write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "error gone";
+  return ReadAnswer();
+}
+
+std::string LineTool::ReadAnswer() {
+  std::string answer;
+  pollfd p{out_, POLLIN, 0};
+  const auto end = Clock::now() + std::chrono::milliseconds(kWaitMs);
+  while (answer.find('\n') == std::string::npos && Clock::now() < end) {
+    if (poll(&p, 1, 100) <= 0) continue;
+    char c;
+    if (read(out_, &c, 1) != 1) break;
+    answer += c;
+  }
+  return answer.substr(0, answer.find('\n'));
+}
+
+// Binary PPM (P6, maxval 255), as the tools write it.
+std::optional<Image> ReadPpmImage(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int maxval = 0;
+  Image image;
+  if (!(in >> magic >> image.width >> image.height >> maxval) || magic != "P6" || maxval != 255) return std::nullopt;
+  in.get();
+  const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+  std::vector<unsigned char> rgb(count * 3);
+  if (!in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()))) return std::nullopt;
+  image.pixels.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    image.pixels[i] = rgb[3 * i] | (uint32_t{rgb[3 * i + 1]} << 8) | (uint32_t{rgb[3 * i + 2]} << 16) | (255u << 24);
+  }
+  return image;
+}
+
+Image Crop(const Image& image, const Rect& r) {
+  Image out;
+  if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.x + r.width > image.width ||
+      r.y + r.height > image.height) {
+    return out;
+  }
+  out.width = r.width;
+  out.height = r.height;
+  out.pixels.reserve(static_cast<size_t>(r.width) * static_cast<size_t>(r.height));
+  for (int y = r.y; y < r.y + r.height; ++y) {
+    for (int x = r.x; x < r.x + r.width; ++x) out.pixels.push_back(image.At(x, y));
+  }
+  return out;
+}
+
+namespace {
+
+// Where the status line's leftmost ink is in a frame, in display pixels: the top of the left
+// stroke of the "F" it starts with, drawn at the picture's corner.
+std::pair<int, int> FirstInk() {
+  for (int gx = 0; gx < kGlyphWidth; ++gx) {
+    for (int gy = 0; gy < kGlyphHeight; ++gy) {
+      if (GlyphRow('F', gy) & (0x80 >> gx)) return {gx, gy};
+    }
+  }
+  return {0, 0};
+}
+
+constexpr uint32_t kWhite = 0x00FFFFFFu;
+
+int Channel(uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); }
+
+}  // namespace
+
+// The picture is whole blocks of one colour, its status line white ink from its corner: the
+// leftmost white pixel of a picture is the "F"'s, and the factor is the one whose blocks are even
+// and whose status line reads. A decoration's white (a title's letters) is passed over.
+std::optional<Placement> FindPictureOn(const Image& screen) {
+  static const std::pair<int, int> ink = FirstInk();
+  int tried = 0;
+  for (int x = 0; x < screen.width; ++x) {
+    for (int y = 0; y < screen.height; ++y) {
+      if ((screen.At(x, y) & kWhite) != kWhite) continue;
+      for (int scale = 1; scale <= 8; ++scale) {
+        const Placement p{x - ink.first * scale, y - ink.second * scale, scale, scale};
+        const Image part = Crop(screen, {p.left, p.top, Canvas::kWidth * scale, Canvas::kHeight * scale});
+        if (part.pixels.empty()) continue;
+        const Shot shot = Downsample(part, scale);
+        if (shot.ok && shot.uneven == 0 && StatusYaw(*shot.frame)) return p;
+      }
+      if (++tried == 16) return std::nullopt;
+      break;  // the rest of this column is the same letter's
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Rect> FindChange(const Image& screen, const Image& background, int least) {
+  if (screen.width != background.width || screen.height != background.height) return std::nullopt;
+  int left = screen.width, top = screen.height, right = -1, bottom = -1;
+  for (int y = 0; y < screen.height; ++y) {
+    for (int x = 0; x < screen.width; ++x) {
+      const uint32_t a = screen.At(x, y);
+      const uint32_t b = background.At(x, y);
+      int most = 0;
+      for (int shift : {0, 8, 16}) most = std::max(most, std::abs(Channel(a, shift) - Channel(b, shift)));
+      if (most <= least) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return std::nullopt;
+  return Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
 std::optional<SeatCapabilities> ReadSeat(const Compositor& compositor) {

@@ -24,9 +24,11 @@ enum class Session { Xwayland, Wayland };
 inline const char* NameOf(Session s) { return s == Session::Xwayland ? "Xwayland" : "Wayland"; }
 inline void PrintTo(Session s, std::ostream* out) { *out << NameOf(s); }
 
-enum class CompositorKind { Sway, Mutter };
+enum class CompositorKind { Sway, Mutter, KWin };
 
-inline const char* NameOf(CompositorKind k) { return k == CompositorKind::Sway ? "Sway" : "Mutter"; }
+inline const char* NameOf(CompositorKind k) {
+  return k == CompositorKind::Sway ? "Sway" : k == CompositorKind::Mutter ? "Mutter" : "KWin";
+}
 inline void PrintTo(CompositorKind k, std::ostream* out) { *out << NameOf(k); }
 
 // One step of typing: a key (by its X keysym name) pressed, let go, or both, or a pause.
@@ -95,6 +97,41 @@ struct SeatCapabilities {
   bool keyboard = false;
 };
 std::optional<SeatCapabilities> ReadSeat(const Compositor& compositor);
+
+// A helper process that takes one step a line on its standard input and answers each with one
+// line ("ok" or "error WHY"); it ends with its input. Its first line says it is ready.
+class LineTool {
+ public:
+  LineTool() = default;
+  LineTool(const LineTool&) = delete;
+  LineTool& operator=(const LineTool&) = delete;
+  ~LineTool() { End(); }
+
+  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+  void End();
+  bool Running() const { return pid_ > 0; }
+  // The step's answer; "ok" when it is done.
+  std::string Send(const std::string& step);
+
+ private:
+  std::string ReadAnswer();
+
+  pid_t pid_ = -1;
+  int in_ = -1;
+  int out_ = -1;
+};
+
+// Binary PPM (P6, maxval 255), as the tools write it.
+std::optional<Image> ReadPpmImage(const std::string& path);
+// The rectangle of the image; empty when it is not all inside.
+Image Crop(const Image& image, const Rect& r);
+
+// For compositors that tell no client where another's window is: the program's picture found on a
+// screenshot by its status line's first white ink and whole blocks.
+std::optional<Placement> FindPictureOn(const Image& screen);
+// What differs from the empty desktop by more than `least` in some channel: above a shadow's
+// faint edge where the compositor draws one.
+std::optional<Rect> FindChange(const Image& screen, const Image& background, int least);
 
 // The placed picture off the compositor's screen.
 Shot TakeShot(const Compositor& compositor, const Placement& p);

@@ -291,6 +291,8 @@ TEST_P(PointerTest, TheCompositorGoingAwayEndsTheProgramWithOneLineAndExitCode1)
 }
 
 const Case kCases[] = {
+    {CompositorKind::KWin, Session::Wayland},
+    {CompositorKind::KWin, Session::Xwayland},
     {CompositorKind::Mutter, Session::Wayland},
     {CompositorKind::Mutter, Session::Xwayland},
     {CompositorKind::Sway, Session::Wayland},
