@@ -21,7 +21,15 @@ void SdlPointer::FocusChanged(bool gained) {
   // Away, the pointer is the person's and turns nothing (GameInput); back, it is taken where it was left.
   if (!gained) AskPutBack();
   hadFocus_ = hadFocus_ || gained;
+  firstSinceFocus_ = gained;
   ApplyMode();
+}
+
+void SdlPointer::PointerCame() {
+  if (!state_.Own() || !input_.Focused()) return;  // without the focus, the mode is asked for as it comes
+  SDL_SetRelativeMouseMode(SDL_FALSE);
+  ApplyMode();
+  arrival_ = true;
 }
 
 void SdlPointer::ApplyMode() {
@@ -40,6 +48,8 @@ void SdlPointer::ApplyMode() {
 
 void SdlPointer::Moved(const SDL_MouseMotionEvent& motion, uint64_t nowMs) {  // xrel and yrel in window pixels
   if (std::exchange(crossing_, false)) return;
+  if (std::exchange(firstSinceFocus_, false)) PointerCame();
+  if (std::exchange(arrival_, false)) return;
   Motion rel{motion.xrel, motion.yrel};
   if (state_.Own()) {
     rel = settle_.Take(motion.xrel, motion.yrel, nowMs);

@@ -22,6 +22,11 @@ class SdlPointer {
   // Asks the window system again for the mode the pointer wants now: held (relative mode) while
   // the display has the focus, where our own pointer is kept; free otherwise.
   void ApplyMode();
+  // The seat gained a pointer (plugged in, or back), or the pointer came into the window: a lock
+  // asked for before is lost or the old pointer's, and SDL asks again only for a change of mode.
+  // While the display has the focus the mode is asked for anew; the motion that brought the
+  // pointer is no turn.
+  void PointerCame();
 
   // The window system's reports, in order.
   void Moved(const SDL_MouseMotionEvent& motion, uint64_t nowMs);
@@ -58,6 +63,11 @@ class SdlPointer {
   bool hadFocus_ = false;  // before, the pointer is where the person left it and nothing is put back
   bool relativeRefusedSaid_ = false;
   bool crossing_ = false;  // the next motion report is a crossing's
+  // Where the compositor holds the pointer: the next motion is the arrival's, and no turn.
+  bool arrival_ = false;
+  // The first motion since the focus came: the pointer may have rested outside the window, where
+  // no lock could hold it, and comes in now.
+  bool firstSinceFocus_ = false;
   // The pointer to go back to where the mouse look expects it (display pixels, as it was when the
   // window changed or lost the focus), once the window has the focus.
   bool putBack_ = false;

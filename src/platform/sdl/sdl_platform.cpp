@@ -15,6 +15,8 @@ void SdlPlatform::FocusChanged(bool gained) {
 }
 
 void SdlPlatform::Handle(const SDL_Event& event) {
+  // Learnt while SDL read the connection, before the reports it queued then.
+  if (s_->seat.TakePointerCame()) s_->pointer.PointerCame();
   switch (event.type) {
     case SDL_QUIT:
       s_->closeRequested = true;
@@ -23,6 +25,7 @@ void SdlPlatform::Handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) s_->closeRequested = true;
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) FocusChanged(true);
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FocusChanged(false);
+      if (event.window.event == SDL_WINDOWEVENT_ENTER) s_->pointer.PointerCame();
       if (s_->presenter && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                             event.window.event == SDL_WINDOWEVENT_RESTORED)) {

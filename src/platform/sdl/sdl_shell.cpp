@@ -63,6 +63,7 @@ bool SdlPlatform::OpenDisplay(const DisplayRequest& request) {
   NoteOwnWindow(window);
   s_->pointer.Opened(s_->display, *s_->presenter, request.depth != 0, request.width, request.height);
   s_->lostWayland.Watch(window);
+  s_->seat.Watch(window);
   s_->tick.Watch(window);
   s_->keyboard.ReadKeysDown(window);  // also before SDL reports the focus
   return true;

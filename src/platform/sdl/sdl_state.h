@@ -15,6 +15,7 @@
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/presenter_choice.h"
 #include "platform/sdl/sdl_pad_devices.h"
+#include "platform/sdl/seat_watch.h"
 #include "platform/sdl/tick_wait.h"
 
 struct SdlState {
@@ -35,5 +36,6 @@ struct SdlState {
   bool closeRequested = false;
   bool toggleAsked = false;  // Alt+Enter or F11, acted on once the pending events are in
   WaylandLostDisplay lostWayland;
+  WaylandSeatWatch seat;
   TickWait tick;
 };
