@@ -47,8 +47,12 @@ bool ShowInMode(SDL_Window* window, const DisplayRequest& request, const SDL_Dis
   return InMode(window, request);
 }
 
-// The requested mode where the screen has it, with its refresh rate or else without.
+// The requested mode where the screen has it, with its refresh rate or else without. Xwayland's
+// modes other than the output's own are only emulated: the compositor stretches the picture over
+// the output by a fraction, smoothed, not in whole blocks. There the full screen covers the desktop
+// at a whole factor, as where the screen has no such mode.
 bool FindMode(const DisplayRequest& request, SDL_DisplayMode& mode) {
+  if (DesktopIsXwayland()) return false;
   for (const bool withRate : {true, false}) {
     const SDL_DisplayMode want{SDL_PIXELFORMAT_RGB888, request.width, request.height,
                                withRate ? request.refreshRate : 0, nullptr};

@@ -41,6 +41,9 @@ void KeysDownNow(SDL_Window* window, KeySet& down);
 // True when `window` is on X11 and its server announces the XWAYLAND extension (newer Xwayland
 // servers do; older ones are known by their output names instead).
 bool ServerIsXwayland(SDL_Window* window);
+// The same for the desktop SDL shows windows on, before any window: its outputs' names, or else
+// the server asked once. False where SDL's driver is not X11's.
+bool DesktopIsXwayland();
 
 // Where no window manager runs, states our `window` as full screen or not (`fullScreen`), as a
 // window manager would on the request: SDL 3 waits for that. Entering, it keeps the display mode

@@ -15,6 +15,8 @@ void KeysDownNow(SDL_Window*, KeySet& down) { down.fill(false); }
 
 bool ServerIsXwayland(SDL_Window*) { return false; }
 
+bool DesktopIsXwayland() { return false; }
+
 void MarkFullScreenWithoutWindowManager(SDL_Window*, bool) {}
 
 bool PixelFormatFixedAtCreation() { return false; }

@@ -35,6 +35,8 @@ void KeysDownNow(SDL_Window*, KeySet& down) {
 
 bool ServerIsXwayland(SDL_Window*) { return false; }
 
+bool DesktopIsXwayland() { return false; }
+
 // Windows' full screen needs no window manager.
 void MarkFullScreenWithoutWindowManager(SDL_Window*, bool) {}
 
