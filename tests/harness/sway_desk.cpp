@@ -1,6 +1,7 @@
 // sway_desk.cpp -- sway behind the compositor-neutral face: its tree for places, grim for pictures,
 // wtype for keys, and the virtual-pointer client, whose device comes with its first motion and goes
 // when the client ends, as a mouse plugged in and pulled out.
+#include <map>
 #include <memory>
 
 #include "harness/compositor.h"
@@ -39,8 +40,15 @@ class SwayDesk : public Compositor {
   }
 
   bool Keys(const std::vector<KeyStep>& steps) override {
+    // wtype sends a modifier's state only as a modifier: Xwayland's clients read no other.
+    static const std::map<std::string, std::string> kModifiers{{"Alt_L", "alt"}, {"Shift_L", "shift"}, {"Control_L", "ctrl"}};
     std::vector<std::string> args;
     for (const KeyStep& step : steps) {
+      const auto modifier = kModifiers.find(step.key);
+      if (modifier != kModifiers.end() && (step.kind == KeyStep::Press || step.kind == KeyStep::Release)) {
+        args.insert(args.end(), {step.kind == KeyStep::Press ? "-M" : "-m", modifier->second});
+        continue;
+      }
       switch (step.kind) {
         case KeyStep::Press: args.insert(args.end(), {"-P", step.key}); break;
         case KeyStep::Release: args.insert(args.end(), {"-p", step.key}); break;

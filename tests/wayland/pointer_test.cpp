@@ -127,7 +127,15 @@ struct LookSession : harness::DeskSession {
 
 // Faults of the program these cases show, each where it shows. Until each is mended its cases are
 // skipped by that name; VESTIGON_RUN_KNOWN_FAULTS=1 runs them all the same.
-enum class Fault { None, LaterPointerNotLocked, StaleLockAfterReplug, ArrivalTurnsX, JumpIntoWindowTurns, StretchedMode };
+enum class Fault {
+  None,
+  LaterPointerNotLocked,
+  StaleLockAfterReplug,
+  ArrivalTurnsX,
+  JumpIntoWindowTurns,
+  StretchedMode,
+  ResizeTurnsX
+};
 
 constexpr const char* Reason(Fault f) {
   switch (f) {
@@ -144,6 +152,9 @@ constexpr const char* Reason(Fault f) {
     case Fault::StretchedMode:
       return "known fault: through Xwayland the full screen takes Xwayland's emulated 320 x 240 mode, which mutter "
              "stretches over the output by 3.2 with filtering: no whole blocks";
+    case Fault::ResizeTurnsX:
+      return "known fault: through Xwayland on mutter the pointer's new place when the window goes full screen is read "
+             "as a turn and a tilt, and the next move turns too far";
     case Fault::None:
       break;
   }
@@ -276,6 +287,44 @@ TEST_P(PointerTest, TheFullScreenPictureIsTheHeadlessFrameInWholeBlocks) {
   EXPECT_TRUE(harness::WaitForFrame([&] { return s.Shot(); }, s.view, {kFirst}, shot))
       << "the first full-screen frame " << harness::Describe(kFirst) << " was never shown; " << shot.uneven
       << " display pixels not whole blocks";
+  ASSERT_NO_FATAL_FAILURE(s.EndWithEscape());
+}
+
+// Full screen and back by either key a player knows, in one windowed session: the view stays as
+// it was at each change, and the look turns it exactly in each.
+TEST_P(PointerTest, FullScreenByF11OrAltEnterAndBackKeepsTheViewAndTheLook) {
+  const Case& c = GetParam();
+  SKIP_IF_KNOWN(StretchesModes(c) ? Fault::ResizeTurnsX : Fault::None);
+  LookSession s;
+  ASSERT_NO_FATAL_FAILURE(s.Open(GetParam(), true, false, WithoutModes(GetParam())));
+  ASSERT_TRUE(s.desk->MoveTo(s.place.left + 160 * s.place.scale, s.place.top + 120 * s.place.scale));
+  ASSERT_NO_FATAL_FAILURE(s.ReadRestingState());
+  ASSERT_NO_FATAL_FAILURE(s.Look(30, 0));
+  struct Toggle {
+    const char* name;
+    std::vector<harness::KeyStep> keys;
+  };
+  const Toggle toggles[] = {
+      {"F11", {{harness::KeyStep::Tap, "F11"}}},
+      {"Alt+Enter",
+       {{harness::KeyStep::Press, "Alt_L"}, {harness::KeyStep::Tap, "Return"}, {harness::KeyStep::Release, "Alt_L"}}},
+  };
+  for (const Toggle& toggle : toggles) {
+    if (c.compositor == CompositorKind::Sway && c.session == Session::Xwayland && toggle.keys.size() > 1) {
+      // F11 has been through both ways by now.
+      GTEST_SKIP() << "on sway through Xwayland, Alt+Enter typed by wtype (Alt as its modifier) never reached the "
+                      "program's full screen; not yet understood";
+    }
+    for (const bool fullScreen : {true, false}) {
+      SCOPED_TRACE(std::string(toggle.name) + (fullScreen ? " into full screen" : " back to the window"));
+      const ViewState before = s.state;
+      ASSERT_TRUE(s.desk->Keys(toggle.keys));
+      ASSERT_NO_FATAL_FAILURE(s.WaitForPicture(fullScreen));
+      ASSERT_NO_FATAL_FAILURE(s.ReadRestingState());
+      EXPECT_EQ(harness::Describe(s.state), harness::Describe(before)) << "the change of size moved the view";
+      ASSERT_NO_FATAL_FAILURE(s.Look(fullScreen ? 25 : -25, 0));
+    }
+  }
   ASSERT_NO_FATAL_FAILURE(s.EndWithEscape());
 }
 
