@@ -83,6 +83,12 @@ class Compositor {
   // under a pointer that has not moved since ignores the click.
   bool ClickAt(int x, int y) { return MoveTo(x + 1, y) && MoveTo(x, y) && Button(true) && Button(false); }
 
+  // Why this compositor lets no test close another program's window as its close box does;
+  // empty when CloseWindowsOf can.
+  virtual std::string CannotClose() const = 0;
+  // Asks each window of the process to close; true once the compositor has been asked.
+  virtual bool CloseWindowsOf(pid_t pid) = 0;
+
  protected:
   int width_ = 0;
   int height_ = 0;

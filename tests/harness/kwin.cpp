@@ -173,6 +173,16 @@ class KWin : public Compositor {
     return true;
   }
 
+  std::string CannotClose() const override {
+    return std::string(VESTIGON_WINDOW_TOOL).empty()
+               ? "no window-management client: the build found no plasma-window-management.xml"
+               : "";
+  }
+  bool CloseWindowsOf(pid_t pid) override {
+    const auto r = Run({VESTIGON_WINDOW_TOOL, "close", std::to_string(pid)}, ClientEnvironment({}));
+    return r && r->first == 0;
+  }
+
   bool PlugPointer() override { return true; }  // the device comes with the first motion
   bool UnplugPointer() override {
     pointer_.End();  // the client goes and its device with it

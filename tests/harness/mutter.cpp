@@ -170,6 +170,12 @@ class Mutter : public Compositor {
     return true;
   }
 
+  std::string CannotClose() const override {
+    return "mutter without a shell offers no client a way to close another's window: no window-management "
+           "protocol, and none of its D-Bus interfaces closes windows";
+  }
+  bool CloseWindowsOf(pid_t) override { return false; }
+
   bool PlugPointer() override { return plugged_ || (plugged_ = tool_.Send("plug") == "ok"); }
   bool UnplugPointer() override { return !plugged_ || !(plugged_ = tool_.Send("unplug") != "ok"); }
   bool MoveBy(int dx, int dy) override {

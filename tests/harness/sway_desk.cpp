@@ -59,6 +59,10 @@ class SwayDesk : public Compositor {
     return sway_.Keys(args);
   }
 
+  std::string CannotClose() const override { return ""; }
+  // As the close box does: the window is asked to close.
+  bool CloseWindowsOf(pid_t pid) override { return sway_.Swaymsg({"[pid=" + std::to_string(pid) + "]", "kill"}).has_value(); }
+
   bool PlugPointer() override { return true; }  // the device comes with the first motion
   bool UnplugPointer() override {
     pointer_.reset();  // the client ends and its device goes

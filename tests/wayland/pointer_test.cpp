@@ -328,6 +328,19 @@ TEST_P(PointerTest, FullScreenByF11OrAltEnterAndBackKeepsTheViewAndTheLook) {
   ASSERT_NO_FATAL_FAILURE(s.EndWithEscape());
 }
 
+// The close box, as the compositor presses it for a person: the program ends with 0 and says nothing.
+TEST_P(PointerTest, TheCloseBoxEndsTheProgramWithExitCode0) {
+  if (const std::string why = harness::MakeCompositor(GetParam().compositor)->CannotClose(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  harness::DeskSession s;
+  ASSERT_NO_FATAL_FAILURE(s.Start(GetParam().compositor, GetParam().session, true));
+  ASSERT_NO_FATAL_FAILURE(s.Answer(false));
+  ASSERT_TRUE(s.desk->CloseWindowsOf(s.program.pid()));
+  EXPECT_EQ(s.program.WaitForExit(), 0);
+  EXPECT_EQ(s.program.Output(), "");
+}
+
 // The compositor gone: one line of ours and exit 1.
 TEST_P(PointerTest, TheCompositorGoingAwayEndsTheProgramWithOneLineAndExitCode1) {
   harness::DeskSession s;
