@@ -1,10 +1,55 @@
 # WebPage.cmake -- puts the page together in WEB_DIR beside the program (vestigon.js, .wasm): the
 # files PAGE_DIR/files names, from PAGE_DIR (@VERSION@ and @PAGE_FILES@ replaced), ICON_DIR or
 # MADE_DIR (copied as they are).
-#   cmake -DPAGE_DIR=... -DICON_DIR=... -DMADE_DIR=... -DWEB_DIR=... -DPROJECT_VERSION=... -P WebPage.cmake
+#   cmake -DPAGE_DIR=... -DICON_DIR=... -DMADE_DIR=... -DWEB_DIR=... -DPROJECT_VERSION=...
+#         -DBRIDGE=bridge.h -DPLATFORM_SOURCE=web_platform.cpp -P WebPage.cmake
 # The version is the project's and the first 12 digits of a hash over every file the page is made
 # of: two builds of the same files are one version, and any change is a new one.
+cmake_policy(VERSION 3.16)
 file(STRINGS ${PAGE_DIR}/files files REGEX "^[^#]")
+
+# The bridge, checked before anything is made: a call the page makes that the program does not
+# export, or a callback one side names and the other lacks, fails the build here and not in a
+# browser. BRIDGE lists both sides; program.mjs calls through its `call` object, the program
+# calls the page's object (in PLATFORM_SOURCE), and main.mjs's `page` object answers.
+file(READ ${BRIDGE} bridge)
+string(REGEX MATCHALL "\n *CALL\\([a-z_]+," calls "${bridge}")
+list(TRANSFORM calls REPLACE "^\n *CALL\\(([a-z_]+)," "\\1")
+string(REGEX MATCHALL "\n *BACK\\([A-Za-z]+\\)" callbacks "${bridge}")
+list(TRANSFORM callbacks REPLACE "^\n *BACK\\(([A-Za-z]+)\\)" "\\1")
+function(bridge_uses text pattern out)
+  string(REGEX MATCHALL "${pattern}[A-Za-z_]+" found "${text}")
+  list(TRANSFORM found REPLACE "^${pattern}" "")
+  list(REMOVE_DUPLICATES found)
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+file(READ ${PAGE_DIR}/program.mjs program_mjs)
+bridge_uses("${program_mjs}" "call\\." page_calls)
+file(READ ${PLATFORM_SOURCE} platform_source)
+bridge_uses("${platform_source}" "Module\\.page\\." program_callbacks)
+file(READ ${PAGE_DIR}/main.mjs main_mjs)
+string(FIND "${main_mjs}" "\nconst page = {" page_at)
+string(SUBSTRING "${main_mjs}" ${page_at} -1 page_object)
+string(FIND "${page_object}" "\n};" page_end)
+string(SUBSTRING "${page_object}" 0 ${page_end} page_object)
+foreach(name IN LISTS page_calls)
+  if(NOT name IN_LIST calls)
+    message(FATAL_ERROR "program.mjs calls ${name}, which bridge.h does not list: the program does not export it")
+  endif()
+endforeach()
+foreach(name IN LISTS program_callbacks)
+  if(NOT name IN_LIST callbacks)
+    message(FATAL_ERROR "web_platform.cpp calls the page's ${name}, which bridge.h does not list")
+  endif()
+endforeach()
+foreach(name IN LISTS callbacks)
+  if(NOT name IN_LIST program_callbacks)
+    message(FATAL_ERROR "bridge.h lists the page's ${name}, which web_platform.cpp never calls")
+  endif()
+  if(NOT page_object MATCHES "\n  ${name}[(:]")
+    message(FATAL_ERROR "main.mjs's page object has no ${name}, which the program calls")
+  endif()
+endforeach()
 
 set(hashes "")
 set(sources "")

@@ -8,6 +8,7 @@
 
 #include "app/program.h"
 #include "platform/random.h"
+#include "platform/web/bridge.h"
 #include "platform/web/web_platform.h"
 
 namespace {
@@ -23,11 +24,12 @@ struct Run {
 
 Run* run = nullptr;  // one program a page; it lives until the page goes
 int64_t framesRun = 0;
+bool padsConnected = false;  // as the page's gamepad events say: none, no reading
 
 // Runs the frames whose ticks fell due and shows the last picture once.
 bool RunDueFrames() {
   const int32_t frames = run->web.FramesDue(emscripten_get_now());
-  if (frames > 0) run->web.ReadPads();
+  if (frames > 0) run->web.ReadPads(padsConnected);  // once a callback, for its frames
   for (int32_t i = 0; i < frames; ++i) {
     ++framesRun;
     if (!RunFrame(*run->game, run->platform)) {
@@ -43,7 +45,9 @@ EM_BOOL OnAnimationFrame(double, void*) { return RunDueFrames() ? EM_TRUE : EM_F
 
 }  // namespace
 
-// The page calls this in the click on its question's answer: 0 while running, else the exit code.
+// The calls the page makes (declared in bridge.h, which the export list is made from).
+
+// In the click on the question's answer: 0 while running, else the exit code.
 extern "C" EMSCRIPTEN_KEEPALIVE int vestigon_start(int answer, int clickX, int clickY) {
   if (run != nullptr) return 1;
   run = new Run(answer, clickX, clickY);
@@ -59,18 +63,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vestigon_start(int answer, int clickX, int c
   return 0;
 }
 
-// The page's touch controls (touch.mjs); nothing once the program has ended or before it starts.
+namespace {
+// The program to hand a call to: none once it has ended or before it starts.
+WebPlatform* Running() { return run != nullptr && run->game ? &run->web : nullptr; }
+}  // namespace
+
+// The page's touch controls (touch.mjs), the mouse under the lock and the page's own moves on the
+// screen (motion.mjs), its game pads coming and going, its close button.
 extern "C" EMSCRIPTEN_KEEPALIVE void vestigon_touch_stick(double dx, double dy) {
-  if (run != nullptr && run->game) run->web.TouchStick(dx, dy);
+  if (WebPlatform* web = Running()) web->TouchStick(dx, dy);
 }
 extern "C" EMSCRIPTEN_KEEPALIVE void vestigon_touch_look(double fromX, double fromY, double toX, double toY) {
-  if (run != nullptr && run->game) run->web.TouchLook(fromX, fromY, toX, toY);
+  if (WebPlatform* web = Running()) web->TouchLook(fromX, fromY, toX, toY);
 }
 extern "C" EMSCRIPTEN_KEEPALIVE void vestigon_mouse_move(double dx, double dy) {
-  if (run != nullptr && run->game) run->web.MouseMoved(dx, dy);
+  if (WebPlatform* web = Running()) web->MouseMoved(dx, dy);
 }
+extern "C" EMSCRIPTEN_KEEPALIVE void vestigon_pointer_moved_by_page(double dx, double dy, double atMs) {
+  if (WebPlatform* web = Running()) web->PageMoved(dx, dy, atMs);
+}
+// Before the start too: the first frame reads the pads already connected.
+extern "C" EMSCRIPTEN_KEEPALIVE void vestigon_pads_connected(int connected) { padsConnected = connected != 0; }
 extern "C" EMSCRIPTEN_KEEPALIVE void vestigon_close() {
-  if (run != nullptr && run->game) run->web.RequestClose();
+  if (WebPlatform* web = Running()) web->RequestClose();
 }
 
 // What the status line counts, and the deadlines passed: the tests and the benchmark compare them.

@@ -2,19 +2,25 @@
 // under its strict Content-Security-Policy.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { join } from 'node:path';
-import * as web from './harness.mjs';
-import { describe, test } from './harness.mjs';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import * as web from './fixtures.mjs';
+import { describe, test } from './fixtures.mjs';
 
 const shared = web.sharedBrowserAndPage();
 
 const loadFailure = 'Vestigon could not load its program (vestigon.wasm is missing or damaged).';
+// The calls the page makes into the program, as the build wrote them for the page.
+const { programCalls } = await import(pathToFileURL(resolve(web.webDir, 'constants.mjs')).href);
 
 describe('failures', () => {
   const cases = [
     { name: 'the wasm file missing', replies: { '/vestigon.wasm': { status: 404 } }, line: loadFailure },
     { name: 'the wasm file damaged', replies: { '/vestigon.wasm': { body: Buffer.from('\0asm\x01\0\0\0garbage'), type: 'application/wasm' } }, line: loadFailure },
     { name: 'the script missing', replies: { '/vestigon.js': { status: 404 } }, line: 'Vestigon could not load its program (vestigon.js is missing).' },
+    { name: 'a script of another version, without a call the page makes',
+      replies: { '/vestigon.js': { body: 'export default async (module) => module;', type: 'text/javascript' } },
+      line: 'Vestigon could not load its program (vestigon.js is of another version).' },
     { name: 'no WebAssembly', init: () => { delete window.WebAssembly; }, line: 'This browser has no WebAssembly: Vestigon cannot run here.' },
     { name: 'no 2D canvas', init: () => { HTMLCanvasElement.prototype.getContext = () => null; }, line: 'This browser cannot draw on a 2D canvas: Vestigon cannot run here.' },
   ];
@@ -28,8 +34,9 @@ describe('failures', () => {
   }
 
   test('a failure after the answer: its line, full screen and the lock left', () => {
-    // A program that loads and breaks in its start.
-    const broken = 'export default async (module) => ({ ...module, _vestigon_start() { throw new Error(\'the program broke\'); } });';
+    // A program that loads, with every call the page makes, and breaks in its start.
+    const calls = programCalls.map((name) => `_${name}() { return 0; }`).join(', ');
+    const broken = `export default async (module) => ({ ...module, ${calls}, _vestigon_start() { throw new Error('the program broke'); } });`;
     return web.withServer({ '/vestigon.js': { body: broken, type: 'text/javascript' } }, async (url) => {
       const page = await web.openPage(shared.browser, url, { clock: false });
       await page.waitForFunction(() => window.vestigonDiagnostics().loaded);

@@ -2,8 +2,8 @@
 // backend's for the same input. The page's clock is frozen; each step of it is one animation
 // frame and one deadline, so input sent after frame k reaches frame k + 1, as tick k's does there.
 import assert from 'node:assert/strict';
-import * as web from './harness.mjs';
-import { describe, test } from './harness.mjs';
+import * as web from './fixtures.mjs';
+import { describe, test } from './fixtures.mjs';
 
 const shared = web.sharedBrowserAndPage();
 
@@ -215,25 +215,57 @@ describe('Escape and full screen', () => {
   });
 
   // The same where the browser's own motion is made up: a page area whose centre moves on the
-  // screen (Firefox's mozInnerScreenX/Y, set by the test) and the motion it would report.
-  test('motion the size of the page\'s move on the screen, after a resize, turns nothing; the next does', async () => {
-    const movingPage = web.script(() => {
-      window.testScreen = { x: 0, y: 86 };
-      Object.defineProperty(window, 'mozInnerScreenX', { get: () => window.testScreen.x, configurable: true });
-      Object.defineProperty(window, 'mozInnerScreenY', { get: () => window.testScreen.y, configurable: true });
+  // screen (Firefox's mozInnerScreenX/Y, set by the test) in two changes, 171 right as the window
+  // goes full screen and 86 up as the toolbar goes, and the motion Firefox would report: one axis
+  // a report, or both changes in one report, as it sends them at times on Yes. The person's next
+  // move turns.
+  const pageMoves = [
+    ['one axis a report', [[-171, 0], [0, 86]]],
+    ['both axes in one report', [[-171, 86]]],
+  ];
+  for (const [name, reports] of pageMoves) {
+    test(`motion the size of the page's moves on the screen, ${name}, turns nothing; the next does`, async () => {
+      const movingPage = web.script(() => {
+        window.testScreen = { x: 0, y: 86 };
+        Object.defineProperty(window, 'mozInnerScreenX', { get: () => window.testScreen.x, configurable: true });
+        Object.defineProperty(window, 'mozInnerScreenY', { get: () => window.testScreen.y, configurable: true });
+      });
+      const { page, spot } = await startWithNo({ init: [movingPage] });
+      await page.evaluate((sent) => {
+        for (const place of [{ x: 171, y: 86 }, { x: 171, y: 0 }]) {
+          window.testScreen = place;
+          window.dispatchEvent(new Event('resize'));
+        }
+        for (const [movementX, movementY] of sent) document.dispatchEvent(new MouseEvent('mousemove', { movementX, movementY }));
+      }, reports);
+      await web.runTicks(page, 1);
+      await page.moveBy(30, 0);  // the person's
+      await web.runTicks(page, 1);
+      await expectHeadless(page, 'no', 3, [spot, '170,120@2']);
+      await page.close();
     });
-    const { page, spot } = await startWithNo({ init: [movingPage] });
-    await page.evaluate(() => {
-      window.testScreen = { x: 171, y: 0 };  // the page's centre 171 right and 86 up
-      window.dispatchEvent(new Event('resize'));
-      for (const [movementX, movementY] of [[-171, 0], [0, 86]]) {
-        document.dispatchEvent(new MouseEvent('mousemove', { movementX, movementY }));
-      }
-    });
+  }
+
+  // As a person tries it: No, a turn, a walk and Escape, then the page again and Yes in the same
+  // browser tab. Whatever the browser reports while the page goes full screen turns nothing.
+  test('Yes after a run that was answered No and ended starts at the start view', async () => {
+    const { page } = await startWithNo();
+    await page.moveBy(20, 0);
+    await page.keyDown('KeyW', 'w');
+    await web.runTicks(page, 3);
+    await page.keyUp('KeyW', 'w');
+    await web.press(page, 'Escape');
     await web.runTicks(page, 1);
-    await page.moveBy(30, 0);  // the person's
+    await web.waitForLine(page, 'Vestigon ended.');
+    assert.equal(await web.visible(page, '#again'), true);
+    await page.reload();  // what Start again does, with the driver waiting for the page
+    await web.waitForQuestion(page);
+    await web.answer(page, 'yes');
+    await web.waitForProgram(page);
+    await page.waitForFunction(() => document.fullscreenElement !== null && document.pointerLockElement !== null);
+    await new Promise((done) => { setTimeout(done, 1000); });
     await web.runTicks(page, 1);
-    await expectHeadless(page, 'no', 3, [spot, '170,120@2']);
+    await expectHeadless(page, 'yes', 2);
     await page.close();
   });
 });

@@ -3,8 +3,8 @@
 // is answered with it, and the touch controls hide while it is used; against the headless
 // backend's frames for the same input.
 import assert from 'node:assert/strict';
-import * as web from './harness.mjs';
-import { describe, test } from './harness.mjs';
+import * as web from './fixtures.mjs';
+import { describe, test } from './fixtures.mjs';
 
 const shared = web.sharedBrowserAndPage();
 
@@ -16,7 +16,11 @@ const scriptedPad = web.script(() => {
     buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
   };
   window.testPad = {
-    plug(on) { pad.connected = on; },
+    // As a browser does, with the event the page counts its pads by.
+    plug(on) {
+      pad.connected = on;
+      window.dispatchEvent(new Event(on ? 'gamepadconnected' : 'gamepaddisconnected'));
+    },
     axes(values) { pad.axes = values; },
     button(i, down) { pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; },
   };

@@ -7,17 +7,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
 #include "canvas/canvas.h"
+#include "platform/input/game_input.h"
 #include "platform/input/pad.h"
-#include "platform/input/pointer_state.h"
+#include "platform/input/pointer_settle.h"
 #include "platform/web/callback_ticks.h"
 #include "platform/web/web_input.h"
 
-// The page's side (program.mjs hands it over as Module.page): it owns the canvas, its layout and
-// the lines beside the picture. The picture's ImageData views the wasm memory, which never grows,
+// The page's side (program.mjs hands it over as Module.page; bridge.h lists these): it owns the
+// canvas, its layout and the lines beside the picture. The picture's ImageData views the wasm memory, which never grows,
 // so it is made once.
 EM_JS(void, WebShowPicture, (const void* pixels, int width, int height), {
   if (!Module.picture) {
@@ -35,12 +37,12 @@ struct WebState {
   int32_t answer = Answer::Cancel;
   int32_t clickX = 0;
   int32_t clickY = 0;
-  WebKeyboard keyboard;
-  PointerState pointer;
-  Pad pad;
+  GameInput input;
+  WebKeyboard keyboard{input.keys};
+  PointerState& pointer = input.pointer;
+  PointerSettle settle;   // the browser's own motion as the page moves on the screen
   PadReading padReading;  // the pads as read at the last animation callback
   bool padPresent = false;
-  bool padUsed = false;  // as the page was last told
   bool locked = false;  // the pointer lock: mouse motion turns the view only under it
   bool closeRequested = false;
   CallbackTicks ticks;
@@ -70,13 +72,13 @@ EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* e, void* user) {
 bool WindowsOwn(const EmscriptenFocusEvent* e) { return std::strcmp(e->nodeName, "#window") == 0; }
 
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent* e, void* user) {
-  if (WindowsOwn(e)) static_cast<WebState*>(user)->keyboard.FocusLost();
+  if (WindowsOwn(e)) static_cast<WebState*>(user)->input.FocusChanged(false);
   return EM_FALSE;
 }
 
 EM_BOOL OnFocus(int, const EmscriptenFocusEvent* e, void* user) {
   // No snapshot of the keyboard here: a key held into the focus shows as a repeat (OnKeyDown).
-  if (WindowsOwn(e)) static_cast<WebState*>(user)->keyboard.FocusGained();
+  if (WindowsOwn(e)) static_cast<WebState*>(user)->input.FocusChanged(true);
   return EM_FALSE;
 }
 
@@ -98,6 +100,7 @@ WebPlatform::WebPlatform(int32_t answer, int32_t clickX, int32_t clickY) : s_(st
   // the mouse under the lock and by the look finger.
   s_->pointer.KeepOwn(true);
   s_->pointer.Follow(true);
+  s_->input.FocusChanged(true);  // the page was clicked to start it
   EmscriptenPointerlockChangeEvent lock{};
   if (emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS) s_->locked = lock.isActive != 0;
 
@@ -128,16 +131,16 @@ void WebPlatform::ShowPicture() {
 
 void WebPlatform::TouchStick(double dx, double dy) { s_->keyboard.StickPushed(dx, dy); }
 
-void WebPlatform::ReadPads() {
+void WebPlatform::ReadPads(bool connected) {
   s_->padPresent = false;
   s_->padReading = PadReading{};
-  if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+  if (!connected || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
   const int count = emscripten_get_num_gamepads();
   for (int i = 0; i < count; ++i) {
     EmscriptenGamepadEvent pad;
     if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected) continue;
     // Another mapping's buttons and axes could be anywhere.
-    if (std::strcmp(pad.mapping, "standard") != 0) continue;
+    if (std::strcmp(pad.mapping, StandardPad::kMapping) != 0) continue;
     s_->padPresent = true;
     // The buttons' element type is EM_BOOL (an int) in older emscriptens and bool in newer ones.
     std::array<int32_t, std::extent_v<decltype(pad.digitalButton)>> pressed{};
@@ -149,8 +152,20 @@ void WebPlatform::ReadPads() {
 
 void WebPlatform::MouseMoved(double dx, double dy) {
   if (!s_->locked) return;  // without the lock the pointer is the page's, not the view's
+  // The settle rule in CSS pixels, as the browser reports the page's moves; the whole report is
+  // the browser's or none of it is.
+  const auto cssX = static_cast<int32_t>(std::lround(dx));
+  const auto cssY = static_cast<int32_t>(std::lround(dy));
+  if (cssX != 0 || cssY != 0) {
+    const Motion person = s_->settle.Take(cssX, cssY, static_cast<uint64_t>(emscripten_get_now()));
+    if (person.dx == 0 && person.dy == 0) return;
+  }
   const double ratio = emscripten_get_device_pixel_ratio();
   s_->Look(DevicePixels(dx, ratio), DevicePixels(dy, ratio));
+}
+
+void WebPlatform::PageMoved(double dx, double dy, double atMs) {
+  s_->settle.Owe(static_cast<int32_t>(std::lround(dx)), static_cast<int32_t>(std::lround(dy)), static_cast<uint64_t>(atMs));
 }
 
 void WebPlatform::TouchLook(double fromX, double fromY, double toX, double toY) {
@@ -184,12 +199,9 @@ void WebPlatform::Present(const Canvas& canvas) {
   for (size_t i = 0; i < s_->picture.size(); ++i) s_->picture[i] = from[i] | 0xFF000000u;
 }
 
-bool WebPlatform::KeyHeld(int32_t key) { return s_->keyboard.Held(key) || s_->pad.Holds(key); }
+bool WebPlatform::KeyHeld(int32_t key) { return s_->input.Held(key); }
 
-bool WebPlatform::KeyHit(int32_t key) {
-  const bool padEnds = key == Keys::Escape && s_->pad.TakeEnd();  // Back held ends as Escape does
-  return s_->keyboard.TakeHit(key) || padEnds;
-}
+bool WebPlatform::KeyHit(int32_t key) { return s_->input.TakeHit(key); }
 
 int32_t WebPlatform::PointerX() {
   s_->pointer.TakeWarp();
@@ -211,13 +223,8 @@ void WebPlatform::WaitTick() {
   s_->ticks.TakeTick();
   // The pads as the callback read them, at this frame's own tick: the right stick turns by the
   // ticks' time, however the callbacks come.
-  if (!s_->padPresent) {
-    s_->pad.Release();
-    return;
-  }
-  s_->pad.Read(s_->padReading, static_cast<uint64_t>(s_->ticks.TickMs(emscripten_get_now())));
-  s_->pointer.Nudge(s_->pad.TakeMotionX(), s_->pad.TakeMotionY());
-  // While a pad is used the page hides the touch controls, until the next touch.
-  if (s_->pad.Used() && !s_->padUsed) WebPadUsed();
-  s_->padUsed = s_->pad.Used();
+  const auto tickMs = static_cast<uint64_t>(s_->ticks.TickMs(emscripten_get_now()));
+  // While a pad is used the page hides the touch controls, until the next touch: the page keeps
+  // that, told at each tick the pad is used.
+  if (s_->input.PadsRead(s_->padPresent ? &s_->padReading : nullptr, tickMs)) WebPadUsed();
 }

@@ -35,12 +35,17 @@ class WebPlatform : public Shell, public Input, public Clock {
   // pointer motion in device pixels, as the mouse's under the lock; the close button asks to
   // end, as the desktop's close box.
   void TouchStick(double dx, double dy);
-  // The browser's gamepads, read once an animation callback; the frames it runs take them in.
-  void ReadPads();
+  // The browser's gamepads, read once an animation callback while one is `connected` (the page's
+  // gamepad events say); the frames it runs take them in.
+  void ReadPads(bool connected);
   // The mouse's motion under the pointer lock, movementX/Y in CSS pixels as the page reads them:
   // emscripten's own mouse event makes up motion from stale screen coordinates where a
   // movement is 0 (WebKit under the lock), and the page keeps the browser's own motion out.
   void MouseMoved(double dx, double dy);
+  // The page's area moved on the screen by (dx, dy) CSS pixels at `atMs` (emscripten_get_now's
+  // clock), or the lock put the pointer elsewhere: the browser reports that move as mouse
+  // motion of its own, some time later, and it turns nothing.
+  void PageMoved(double dx, double dy, double atMs);
   void TouchLook(double fromX, double fromY, double toX, double toY);
   void RequestClose();
 

@@ -1,45 +1,23 @@
 // question.mjs -- the program's question, asked by the page before the program starts: its
 // caption, text and buttons, the keys a question box answers by, and a game pad's D-pad and A.
-import { answers, question, title } from './constants.mjs?v=@VERSION@';
+import { answers, question, standardPad, title } from './constants.mjs?v=@VERSION@';
+import { readPads } from './pads.mjs?v=@VERSION@';
 
-// The "standard" mapping's buttons: A, and the D-pad's up, down, left and right.
-const padButtons = { a: 0, up: 12, down: 13, left: 14, right: 15 };
-
-// Calls `moved(step)` when the D-pad is pressed (1 down or right, -1 up or left) and `pressed()`
-// when A is, once for each press, in every animation callback until `open()` is false. What is
-// down at the first reading is no press.
-function watchPads(open, moved, pressed) {
-  let was = null;
-  function read() {
-    if (!open()) return;
-    const pads = navigator.getGamepads ? [...navigator.getGamepads()].filter((p) => p && p.connected && p.mapping === 'standard') : [];
-    const down = (i) => pads.some((p) => p.buttons[i] && p.buttons[i].pressed);
-    const now = {
-      step: down(padButtons.down) || down(padButtons.right) ? 1 : down(padButtons.up) || down(padButtons.left) ? -1 : 0,
-      a: down(padButtons.a),
-    };
-    if (was && now.step !== 0 && now.step !== was.step) moved(now.step);
-    if (was && now.a && !was.a) pressed();
-    was = now;
-    if (open()) requestAnimationFrame(read);
-  }
-  requestAnimationFrame(read);
-}
-
-// Shows the question; `answered(answer, event, how)` once, with the click (null for a key or a
-// pad) and how it was given ('pad' for a pad).
-export function ask(box, answered) {
-  const byId = (id) => document.getElementById(id);
-  const buttons = [byId('yes'), byId('no'), byId('cancel')];
+// Shows the question in `box` (its caption and text elements, and the Yes, No and Cancel buttons);
+// `answered(answer, event, how)` once, with the click (null for a key or a pad) and how it was
+// given ('pad' for a pad).
+export function ask({ box, caption, text, buttons }, answered) {
   const values = [answers.yes, answers.no, answers.cancel];
-  byId('question-title').textContent = title;
-  byId('question-text').textContent = question;
+  caption.textContent = title;
+  text.textContent = question;
+  let stopPads = () => {};
   let open = true;
   const give = (answer, event, how) => {
     if (!open) return;
     open = false;
     box.hidden = true;
     document.removeEventListener('keydown', onKey);
+    stopPads();
     answered(answer, event, how);
   };
   const here = () => buttons.indexOf(document.activeElement);
@@ -58,9 +36,21 @@ export function ask(box, answered) {
       else step(event.shiftKey ? -1 : 1);
     }
   }
+  // The D-pad steps (down or right 1, up or left -1) and A answers, once for each press; what is
+  // down at the first reading is no press.
+  let was = null;
+  stopPads = readPads((pads) => {
+    const down = (i) => pads.some((p) => p.buttons[i] && p.buttons[i].pressed);
+    const now = {
+      step: down(standardPad.down) || down(standardPad.right) ? 1 : down(standardPad.up) || down(standardPad.left) ? -1 : 0,
+      a: down(standardPad.a),
+    };
+    if (was && now.step !== 0 && now.step !== was.step) step(now.step);
+    if (was && now.a && !was.a) give(values[Math.max(here(), 0)], null, 'pad');
+    was = now;
+  });
   buttons.forEach((button, i) => button.addEventListener('click', (e) => give(values[i], e)));
   document.addEventListener('keydown', onKey);
-  watchPads(() => open, step, () => give(values[Math.max(here(), 0)], null, 'pad'));
   box.hidden = false;
   buttons[0].focus();  // Yes is the default
 }
