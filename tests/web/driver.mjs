@@ -1,7 +1,7 @@
 // driver.mjs -- the page driven in a browser, for the web tier and the benchmark alike: the engine's
 // adapter (engines/, by VESTIGON_WEB_ENGINE, Chromium by default), the page served here, a clock
 // only the test moves, spies on the browser's calls, the picture read off the canvas or the screen,
-// and the headless backend's frame for the same input. No test framework in it: harness.mjs adds that.
+// and the headless backend's frame for the same input. No test framework in it: fixtures.mjs adds that.
 import { execFile } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
 import { resolve } from 'node:path';

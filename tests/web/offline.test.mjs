@@ -7,8 +7,8 @@ import { cp, mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises'
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import * as web from './harness.mjs';
-import { describe, test } from './harness.mjs';
+import * as web from './fixtures.mjs';
+import { describe, test } from './fixtures.mjs';
 
 let work;
 before(async () => {

@@ -8,8 +8,8 @@ import { mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import * as web from './harness.mjs';
-import { describe, test } from './harness.mjs';
+import * as web from './fixtures.mjs';
+import { describe, test } from './fixtures.mjs';
 
 const run = promisify(execFile);
 const epoch = 1_765_000_001;  // an odd second: zip dates count pairs of seconds

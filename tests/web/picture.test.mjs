@@ -1,8 +1,8 @@
 // The question's answers and the picture: on the page, in full screen, at devicePixelRatio 2,
 // equal to the headless backend's frame for the same start.
 import assert from 'node:assert/strict';
-import * as web from './harness.mjs';
-import { describe, test } from './harness.mjs';
+import * as web from './fixtures.mjs';
+import { describe, test } from './fixtures.mjs';
 
 const shared = web.sharedBrowserAndPage();
 const open = (options) => web.openPage(shared.browser, shared.url, options);

@@ -1,7 +1,7 @@
 // The world's 62.5 ticks a second at any rate of animation frames, and no burst after a pause.
 import assert from 'node:assert/strict';
-import * as web from './harness.mjs';
-import { describe, test } from './harness.mjs';
+import * as web from './fixtures.mjs';
+import { describe, test } from './fixtures.mjs';
 
 const shared = web.sharedBrowserAndPage();
 

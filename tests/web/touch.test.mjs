@@ -2,8 +2,8 @@
 // close button ends; against the headless backend's frames for the same input, as the mouse and
 // keyboard's are (input.test.mjs).
 import assert from 'node:assert/strict';
-import * as web from './harness.mjs';
-import { describe, test } from './harness.mjs';
+import * as web from './fixtures.mjs';
+import { describe, test } from './fixtures.mjs';
 
 const shared = web.sharedBrowserAndPage();
 

@@ -38,7 +38,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { frameCalls, frameOf } from './common.mjs';
+import { commonPage, defaultViewport } from './common.mjs';
 
 export const name = 'chromium';
 
@@ -46,61 +46,37 @@ export const name = 'chromium';
 const executablePath = process.env.VESTIGON_CHROMIUM ?? '/usr/bin/chromium';
 
 function wrapPage(context, page, { ownContext }) {
-  const problems = [];
-  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
-  let pointer = { x: 0, y: 0 };
   let cdp = null;
   const session = async () => { cdp ??= await context.newCDPSession(page); return cdp; };
-  const headersOf = (response) => ({ headers: response ? response.headers() : {} });
-  const frameLike = (frame, offset) => frameCalls({
-    evaluate: (fn, arg) => frame.evaluate(fn, arg),
-    waitForFunction: (fn, arg, { timeout = 20_000 } = {}) => frame.waitForFunction(fn, arg, { timeout }),
-    offset,
-    click: (x, y) => wrapped.click(x, y),
+  return commonPage(context, page, {
+    ownContext,
+    waitForFunction: (frame, fn, arg, timeout) => frame.waitForFunction(fn, arg, { timeout }),
+    own: () => ({
+      text: (selector) => page.locator(selector).innerText(),
+      keyDown: (code, key = code) => page.keyboard.down(key),
+      keyUp: (code, key = code) => page.keyboard.up(key),
+      async touch(kind, points = []) {
+        const type = { start: 'touchStart', move: 'touchMove', end: 'touchEnd' }[kind];
+        const event = type.toLowerCase();
+        const seen = () => page.evaluate((e) => window.testTouches[e], event);
+        const before = await seen();
+        await (await session()).send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([id, x, y]) => ({ id, x, y })) });
+        // A move is answered before the page has it, at times only in a later animation frame:
+        // the tick it reaches would depend on when. Its pointer events come just before it.
+        await page.waitForFunction(([e, n]) => window.testTouches[e] > n, [event, before], { timeout: 5_000 })
+          .catch(() => { throw new Error(`the page never saw the ${event} sent`); });
+      },
+      async setViewport({ width, height, scale = null }) {
+        if (scale === null) await page.setViewportSize({ width, height });
+        // Chromium's zoom: the CSS viewport shrinks and devicePixelRatio grows.
+        else await (await session()).send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile: false });
+      },
+      screenshot: (selector) => page.locator(selector).screenshot({ scale: 'device' }),
+      async installabilityErrors() {
+        return (await (await session()).send('Page.getInstallabilityErrors')).installabilityErrors;
+      },
+    }),
   });
-  const wrapped = {
-    problems,
-    ...frameLike(page.mainFrame(), async () => ({ x: 0, y: 0 })),
-    goto: async (url) => headersOf(await page.goto(url)),
-    reload: async () => headersOf(await page.reload()),
-    text: (selector) => page.locator(selector).innerText(),
-    async click(x, y) {
-      await page.mouse.click(x, y);
-      pointer = { x, y };
-    },
-    async moveBy(dx, dy) {
-      pointer = { x: pointer.x + dx, y: pointer.y + dy };
-      await page.mouse.move(pointer.x, pointer.y);
-    },
-    keyDown: (code, key = code) => page.keyboard.down(key),
-    keyUp: (code, key = code) => page.keyboard.up(key),
-    tap: (x, y) => page.touchscreen.tap(x, y),
-    async touch(kind, points = []) {
-      const type = { start: 'touchStart', move: 'touchMove', end: 'touchEnd' }[kind];
-      const event = type.toLowerCase();
-      const seen = () => page.evaluate((e) => window.testTouches[e], event);
-      const before = await seen();
-      await (await session()).send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([id, x, y]) => ({ id, x, y })) });
-      // A move is answered before the page has it, at times only in a later animation frame:
-      // the tick it reaches would depend on when. Its pointer events come just before it.
-      await page.waitForFunction(([e, n]) => window.testTouches[e] > n, [event, before], { timeout: 5_000 })
-        .catch(() => { throw new Error(`the page never saw the ${event} sent`); });
-    },
-    async setViewport({ width, height, scale = null }) {
-      if (scale === null) await page.setViewportSize({ width, height });
-      // Chromium's zoom: the CSS viewport shrinks and devicePixelRatio grows.
-      else await (await session()).send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile: false });
-    },
-    screenshot: (selector) => page.locator(selector).screenshot({ scale: 'device' }),
-    async installabilityErrors() {
-      return (await (await session()).send('Page.getInstallabilityErrors')).installabilityErrors;
-    },
-    frame: (urlPrefix) => frameOf(page, urlPrefix, frameLike),
-    close: () => (ownContext ? context.close() : page.close()),
-    native: page,  // for the benchmark's DevTools figures, never for the tests
-  };
-  return wrapped;
 }
 
 // The touch events the page has seen, counted before its own scripts see them.
@@ -119,7 +95,7 @@ export async function launch({ args = [], persistent = false } = {}) {
   if (persistent) {
     const dir = await mkdtemp(join(tmpdir(), 'vestigon-profile-'));
     const context = await chromium.launchPersistentContext(dir, { executablePath, headless: true, args,
-      viewport: { width: 1024, height: 768 } });
+      viewport: defaultViewport });
     return {
       async newPage({ init = [] } = {}) {
         await addInit(context, init);
@@ -134,7 +110,7 @@ export async function launch({ args = [], persistent = false } = {}) {
   }
   const browser = await chromium.launch({ executablePath, headless: true, args });
   return {
-    async newPage({ viewport = { width: 1024, height: 768 }, screen = viewport, scale = 1, touch = false, init = [], javaScript = true } = {}) {
+    async newPage({ viewport = defaultViewport, screen = viewport, scale = 1, touch = false, init = [], javaScript = true } = {}) {
       const context = await browser.newContext({ viewport, screen, deviceScaleFactor: scale, hasTouch: touch,
         javaScriptEnabled: javaScript });
       await addInit(context, init);

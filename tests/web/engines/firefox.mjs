@@ -11,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { Unsupported } from './unsupported.mjs';
-import { frameCalls, frameOf } from './common.mjs';
+import { commonPage, defaultViewport } from './common.mjs';
 
 export const name = 'firefox';
 
@@ -30,75 +30,51 @@ const keyNames = { ShiftLeft: 'Shift', ShiftRight: 'Shift', Space: ' ' };
 const keyName = (code, key) => keyNames[code] ?? (/^Key[A-Z]$/.test(code) ? code.slice(3).toLowerCase() : key);
 
 function wrapPage(context, page, { ownContext }) {
-  const problems = [];
-  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
-  let pointer = { x: 0, y: 0 };
   const fingers = new Map();  // touch id -> puppeteer's handle
-  const headersOf = (response) => ({ headers: response ? response.headers() : {} });
-  const frameLike = (frame, offset) => frameCalls({
-    evaluate: (fn, arg) => frame.evaluate(fn, arg),
-    waitForFunction: (fn, arg, { timeout = 20_000 } = {}) => frame.waitForFunction(fn, { timeout, polling: 'raf' }, arg),
-    offset,
-    click: (x, y) => wrapped.click(x, y),
-  });
-  const wrapped = {
-    problems,
-    ...frameLike(page.mainFrame(), async () => ({ x: 0, y: 0 })),
-    goto: async (url) => headersOf(await page.goto(url)),
-    reload: async () => headersOf(await page.reload()),
-    text: (selector) => page.$eval(selector, (e) => e.innerText),
-    async click(x, y) {
-      await page.mouse.click(x, y);
-      pointer = { x, y };
-    },
-    async moveBy(dx, dy) {
-      const centre = await page.evaluate(() => document.pointerLockElement
-        ? { x: Math.floor(innerWidth / 2), y: Math.floor(innerHeight / 2) } : null);
-      if (centre) {
-        await page.mouse.move(centre.x + dx, centre.y + dy);
-        return;
-      }
-      pointer = { x: pointer.x + dx, y: pointer.y + dy };
-      await page.mouse.move(pointer.x, pointer.y);
-    },
-    keyDown: (code, key = code) => page.keyboard.down(keyName(code, key)),
-    keyUp: (code, key = code) => page.keyboard.up(keyName(code, key)),
-    tap: (x, y) => page.touchscreen.tap(x, y),
-    async touch(kind, points = []) {
-      for (const [id, x, y] of points) {
-        if (kind === 'start') {
-          if (!fingers.has(id)) fingers.set(id, await page.touchscreen.touchStart(x, y));  // the others are down already
+  return commonPage(context, page, {
+    ownContext,
+    waitForFunction: (frame, fn, arg, timeout) => frame.waitForFunction(fn, { timeout, polling: 'raf' }, arg),
+    own: (base) => ({
+      text: (selector) => page.$eval(selector, (e) => e.innerText),
+      async moveBy(dx, dy) {
+        const centre = await page.evaluate(() => document.pointerLockElement
+          ? { x: Math.floor(innerWidth / 2), y: Math.floor(innerHeight / 2) } : null);
+        if (centre) await page.mouse.move(centre.x + dx, centre.y + dy);
+        else await base.moveBy(dx, dy);
+      },
+      keyDown: (code, key = code) => page.keyboard.down(keyName(code, key)),
+      keyUp: (code, key = code) => page.keyboard.up(keyName(code, key)),
+      async touch(kind, points = []) {
+        for (const [id, x, y] of points) {
+          if (kind === 'start') {
+            if (!fingers.has(id)) fingers.set(id, await page.touchscreen.touchStart(x, y));  // the others are down already
+          }
+          else if (kind === 'move') await fingers.get(id).move(x, y);
         }
-        else if (kind === 'move') await fingers.get(id).move(x, y);
-      }
-      if (kind === 'end') {
-        const down = new Set(points.map(([id]) => id));
-        for (const [id, handle] of fingers) {
-          if (!down.has(id)) {
-            await handle.end();
-            fingers.delete(id);
+        if (kind === 'end') {
+          const down = new Set(points.map(([id]) => id));
+          for (const [id, handle] of fingers) {
+            if (!down.has(id)) {
+              await handle.end();
+              fingers.delete(id);
+            }
           }
         }
-      }
-    },
-    async setViewport({ width, height, scale = 1 }) {
-      if (await page.evaluate(() => document.fullscreenElement !== null)) throw new Unsupported(name, 'resize a full-screen page: its WebDriver\'s setViewport never answers there');
-      await page.setViewport({ width, height, deviceScaleFactor: scale });
-    },
-    async screenshot(selector) {
-      const element = await page.$(selector);
-      return Buffer.from(await element.screenshot());
-    },
-    installabilityErrors() { throw new Unsupported(name, 'tell whether it would install a page'); },
-    frame: (urlPrefix) => frameOf(page, urlPrefix, frameLike),
-    close: () => (ownContext ? context.close() : page.close()),
-    native: page,
-  };
-  return wrapped;
+      },
+      async setViewport({ width, height, scale = 1 }) {
+        if (await page.evaluate(() => document.fullscreenElement !== null)) throw new Unsupported(name, 'resize a full-screen page: its WebDriver\'s setViewport never answers there');
+        await page.setViewport({ width, height, deviceScaleFactor: scale });
+      },
+      async screenshot(selector) {
+        const element = await page.$(selector);
+        return Buffer.from(await element.screenshot());
+      },
+      installabilityErrors() { throw new Unsupported(name, 'tell whether it would install a page'); },
+    }),
+  });
 }
 
-async function open({ viewport = { width: 1024, height: 768 }, scale = 1, touch = false, init = [] }, context) {
+async function open({ viewport = defaultViewport, scale = 1, touch = false, init = [] }, context) {
   const page = await context.newPage();
   await page.setViewport({ ...viewport, deviceScaleFactor: scale, hasTouch: touch });
   for (const { fn, arg } of init) await page.evaluateOnNewDocument(fn, arg);
@@ -116,7 +92,7 @@ const startBrowser = ({ screen, scale, javaScript, touch, dir }) => puppeteer.la
 export async function launch({ args = [], persistent = false } = {}) {
   if (args.length > 0) throw new Unsupported(name, `take Chromium's switches ${args.join(' ')}`);
   const dir = persistent ? await mkdtemp(join(tmpdir(), 'vestigon-profile-')) : undefined;
-  const first = { screen: { width: 1024, height: 768 }, scale: 1, javaScript: true, touch: false };
+  const first = { screen: defaultViewport, scale: 1, javaScript: true, touch: false };
   const keyOf = ({ screen, scale, javaScript, touch }) => `${screen.width}x${screen.height}@${scale}${javaScript ? '' : ' no script'}${touch ? ' touch' : ''}`;
   const browsers = new Map([[keyOf(first), await startBrowser({ ...first, dir })]]);
   const browserFor = async (wanted) => {

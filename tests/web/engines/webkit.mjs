@@ -17,7 +17,7 @@ import { Builder } from 'selenium-webdriver';
 import { Unsupported } from './unsupported.mjs';
 import { cropPng } from '../png.mjs';
 import { registerInit } from './served_init.mjs';
-import { boxOf } from './common.mjs';
+import { boxOf, defaultViewport } from './common.mjs';
 
 export const name = 'webkit';
 
@@ -282,7 +282,7 @@ export async function launch({ args = [] } = {}) {
   if (args.length > 0) throw new Unsupported(name, `take Chromium's switches ${args.join(' ')}`);
   const pages = new Set();
   return {
-    async newPage({ viewport = { width: 1024, height: 768 }, screen = viewport, scale = 1, touch = false, init = [], javaScript = true } = {}) {
+    async newPage({ viewport = defaultViewport, screen = viewport, scale = 1, touch = false, init = [], javaScript = true } = {}) {
       if (touch) throw new Unsupported(name, 'touch: its WebDriver\'s touches arrive as mouse events');
       const session = await startSession({ screen, scale, javaScript });
       const page = wrapPage(session, { scale, init: [{ fn: watchPage, arg: null }, ...init] });

@@ -1,4 +1,4 @@
-// harness.mjs -- the web tier's test files' one import: the driver (driver.mjs: the engine, the
+// fixtures.mjs -- the web tier's test files' one import: the driver (driver.mjs: the engine, the
 // page, its clock, its pictures) and the test framework's fixtures around it.
 import { after, before, test as frameworkTest } from 'node:test';
 import { engine, launch, servePage, Unsupported } from './driver.mjs';
