@@ -297,7 +297,9 @@ TEST_P(PointerTest, FullScreenByF11OrAltEnterAndBackKeepsTheViewAndTheLook) {
   SKIP_IF_KNOWN(StretchesModes(c) ? Fault::ResizeTurnsX : Fault::None);
   LookSession s;
   ASSERT_NO_FATAL_FAILURE(s.Open(GetParam(), true, false, WithoutModes(GetParam())));
-  ASSERT_TRUE(s.desk->MoveTo(s.place.left + 160 * s.place.scale, s.place.top + 120 * s.place.scale));
+  // The window opens over the pointer that answered the box: a small motion takes the lock (a jump
+  // into it from afar has cases of its own), and the view is read once it has.
+  ASSERT_TRUE(s.desk->MoveBy(1, 0));
   ASSERT_NO_FATAL_FAILURE(s.ReadRestingState());
   ASSERT_NO_FATAL_FAILURE(s.Look(30, 0));
   struct Toggle {
