@@ -231,14 +231,8 @@ export async function startedWithNo(browser, url, options = {}) {
 }
 
 // Where a click at `at` (viewport CSS pixels) falls on the picture at `box`, in picture pixels,
-// clamped to the picture, as the page reads it.
-export function pictureSpot(box, at) {
-  const clamp = (v, most) => Math.min(most, Math.max(0, v));
-  return {
-    x: clamp(Math.floor(((at.x - box.x) * width) / box.width), width - 1),
-    y: clamp(Math.floor(((at.y - box.y) * height) / box.height), height - 1),
-  };
-}
+// clamped to the picture: the page's own rule, from the page as built.
+export const { spotIn: pictureSpot } = await import(pathToFileURL(resolve(webDir, 'layout.mjs')).href);
 
 // The page started with No, clicked or tapped (`tap`) at a point of its button, so the pointer
 // starts there: `spot` is that start as a headless event, `at` the point, `scale` the picture's.

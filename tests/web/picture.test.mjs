@@ -42,6 +42,23 @@ describe('the question', () => {
   });
 });
 
+// The page's rule for where a click falls on the picture, with numbers worked by hand: the
+// picture three times on a 1024 x 768 page is 960 x 720 at (32, 24), a picture pixel 3 CSS pixels.
+describe('where a click falls on the picture', () => {
+  const box = { x: 32, y: 24, width: 960, height: 720 };
+  const cases = [
+    ['the corner', { x: 32, y: 24 }, { x: 0, y: 0 }],
+    ['10 and 5 in: the fourth column, the second row', { x: 42, y: 29 }, { x: 3, y: 1 }],
+    ['the middle', { x: 512, y: 384 }, { x: 160, y: 120 }],
+    ['the last pixel\'s last fraction', { x: 991.9, y: 743.9 }, { x: 319, y: 239 }],
+    ['left of and above the picture, clamped', { x: 0, y: 3 }, { x: 0, y: 0 }],
+    ['right of and below it, clamped', { x: 1000, y: 760 }, { x: 319, y: 239 }],
+  ];
+  for (const [name, at, spot] of cases) {
+    test(name, () => { assert.deepEqual(web.pictureSpot(box, at), spot); });
+  }
+});
+
 describe('the first picture', () => {
   test('No: the picture on the page, the pointer where No was clicked', async () => {
     const { page, spot } = await web.startWithNo(shared.browser, shared.url, { at: (b) => b.x + b.width / 3 });

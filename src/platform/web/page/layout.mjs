@@ -29,12 +29,15 @@ export function fitPicture(stage, canvas) {
   return { scale: () => scale };
 }
 
-// Where a viewport point falls on the picture, in picture pixels, clamped to it.
-export function pictureSpot(canvas, at) {
-  const box = canvas.getBoundingClientRect();
+// Where a viewport point `at` falls on a picture shown in `box` ({ x, y, width, height }, CSS
+// pixels of the viewport), in picture pixels, clamped to the picture.
+export function spotIn(box, at) {
   const clamp = (v, most) => Math.min(most, Math.max(0, v));
   return {
-    x: clamp(Math.floor(((at.x - box.left) * picture.width) / box.width), picture.width - 1),
-    y: clamp(Math.floor(((at.y - box.top) * picture.height) / box.height), picture.height - 1),
+    x: clamp(Math.floor(((at.x - box.x) * picture.width) / box.width), picture.width - 1),
+    y: clamp(Math.floor(((at.y - box.y) * picture.height) / box.height), picture.height - 1),
   };
 }
+
+// Where a viewport point falls on the picture in `canvas`.
+export const pictureSpot = (canvas, at) => spotIn(canvas.getBoundingClientRect(), at);
