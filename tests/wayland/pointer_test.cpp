@@ -327,6 +327,7 @@ TEST_P(PointerTest, FullScreenByF11OrAltEnterAndBackKeepsTheViewAndTheLook) {
       ASSERT_NO_FATAL_FAILURE(s.Look(fullScreen ? 25 : -25, 0));
     }
   }
+  std::printf("[ measured ] %s: %d moves made again\n", NameOf(c).c_str(), s.lost);
   ASSERT_NO_FATAL_FAILURE(s.EndWithEscape());
 }
 
