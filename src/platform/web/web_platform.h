@@ -40,7 +40,7 @@ class WebPlatform : public Shell, public Input, public Clock {
   void ReadPads(bool connected);
   // The mouse's motion under the pointer lock, movementX/Y in CSS pixels as the page reads them:
   // emscripten's own mouse event makes up motion from stale screen coordinates where a
-  // movement is 0 (WebKit under the lock), and the page keeps the browser's own motion out.
+  // movement is 0 (WebKit under the lock). Motion that pays a move PageMoved owes turns nothing.
   void MouseMoved(double dx, double dy);
   // The page's area moved on the screen by (dx, dy) CSS pixels at `atMs` (emscripten_get_now's
   // clock), or the lock put the pointer elsewhere: the browser reports that move as mouse
