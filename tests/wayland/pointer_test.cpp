@@ -300,6 +300,8 @@ TEST_P(PointerTest, FullScreenByF11OrAltEnterAndBackKeepsTheViewAndTheLook) {
   // The window opens over the pointer that answered the box: a small motion takes the lock (a jump
   // into it from afar has cases of its own), and the view is read once it has.
   ASSERT_TRUE(s.desk->MoveBy(1, 0));
+  // Where the window is once the lock is taken: a tiling compositor may size it again after it showed.
+  ASSERT_NO_FATAL_FAILURE(s.WaitForPicture(false));
   ASSERT_NO_FATAL_FAILURE(s.ReadRestingState());
   ASSERT_NO_FATAL_FAILURE(s.Look(30, 0));
   struct Toggle {
