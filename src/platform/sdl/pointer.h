@@ -22,10 +22,10 @@ class SdlPointer {
   // Asks the window system again for the mode the pointer wants now: held (relative mode) while
   // the display has the focus, where our own pointer is kept; free otherwise.
   void ApplyMode();
-  // The seat gained a pointer (plugged in, or back), or the pointer came into the window: a lock
-  // asked for before is lost or the old pointer's, and SDL asks again only for a change of mode.
-  // While the display has the focus the mode is asked for anew; the motion that brought the
-  // pointer is no turn.
+  // The seat gained a pointer (plugged in, or back), or the pointer moves first since the focus
+  // came: a lock asked for before is lost or the old pointer's, and SDL asks again only for a
+  // change of mode. While the display has the focus the mode is asked for anew; the motion that
+  // brought the pointer is no turn. (Not on each crossing: asking anew makes X11 cross again.)
   void PointerCame();
 
   // The window system's reports, in order.

@@ -25,7 +25,6 @@ void SdlPlatform::Handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) s_->closeRequested = true;
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) FocusChanged(true);
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FocusChanged(false);
-      if (event.window.event == SDL_WINDOWEVENT_ENTER) s_->pointer.PointerCame();
       if (s_->presenter && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                             event.window.event == SDL_WINDOWEVENT_RESTORED)) {
