@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "emulated.h"
+#include "harness/walking.h"
 #include "support/screen_text.h"
 
 namespace {
@@ -105,11 +106,10 @@ TEST(Arm64Window, APointerMoveTurnsAndTiltsTheViewByTheDisplayPixelsMoved) {
   ASSERT_NO_FATAL_FAILURE(ExpectEndsWithZeroOnEscape(s));
 }
 
-// From the start at yaw -60 the forward step, along yaw - 30 = -90, runs down the open row ix = 1
-// towards the wall at y 1: 420 steps. The still picture after W was held is the headless frame
-// after some whole number of them.
+// The still picture after W was held down the open row is the headless frame after some whole
+// number of steps.
 TEST(Arm64Window, HoldingWWalksWholeStepsAlongTheView) {
-  constexpr float kAlongTheRow = -60.0f;
+  using harness::kAlongTheRow;
   constexpr int kStepsToTheWall = 420;
   harness::HeadlessView view;
   ASSERT_TRUE(view.Ready());

@@ -1,8 +1,8 @@
 // pad_file.h -- the virtual pad of the program's test build (tests/support/virtual_pad_program.cpp),
-// set by writing its file, and the checks the real-window tiers make with it. Include it after
-// gtest: Xlib defines None and Bool as macros.
+// set by writing its file, and the checks the real-window tiers make with it.
 #pragma once
 
+#include <gtest/gtest.h>  // before Xlib (through x_session.h), whose None and Bool are macros
 #include <unistd.h>
 
 #include <chrono>

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "harness/hold_file.h"
+#include "harness/walking.h"
 #include "support/screen_text.h"
 #include "wine.h"
 
@@ -26,9 +27,7 @@ void OpenFullScreen(WineSession& s, int width, int height) {
 
 constexpr ViewState kFirstFrame{1.5f, 18.5f, -160.0f, -80.0f};
 
-// From the start at yaw -60 the forward step, along yaw - 30 = -90, runs down the open row ix = 1
-// towards the wall at y 1: 420 steps.
-constexpr float kAlongTheRow = -60.0f;
+using harness::kAlongTheRow;
 constexpr int kStepsToTheWall = 420;
 
 using Move = harness::PointerMove;

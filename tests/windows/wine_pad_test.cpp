@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "harness/pad_file.h"
+#include "harness/walking.h"
 #include "wine.h"
 
 namespace {
@@ -19,8 +20,8 @@ using Ms = std::chrono::milliseconds;
 class WinePad : public wine::WineTest {};
 
 constexpr int kFull = PadFile::kFull;
-constexpr float kAlongTheRow = -60.0f;  // down the open row from the start point
-constexpr int kStepsAlike = 24;         // a cell's length: the picture after k and k + 24 steps is the same
+using harness::kAlongTheRow;
+using harness::kStepsAlike;
 
 TEST_F(WinePad, APadPluggedInLateWalksTurnsAndTiltsPulledOutWalksNoFurtherAndBackEnds) {
   harness::HeadlessView view;
@@ -47,8 +48,8 @@ TEST_F(WinePad, APadPluggedInLateWalksTurnsAndTiltsPulledOutWalksNoFurtherAndBac
   ASSERT_TRUE(walked.ok) << "still walking after the pad was pulled out";
   int steps = 0;
   ASSERT_TRUE(harness::StepsWalked(view, *walked.frame, start, kStepsAlike - 1, steps));
-  EXPECT_GE(steps / heldSeconds, 50.0);  // per second of the hold
-  EXPECT_LE(steps / heldSeconds, 70.0);
+  EXPECT_GE(steps / heldSeconds, harness::kFewestStepsPerSecond);  // per second of the hold
+  EXPECT_LE(steps / heldSeconds, harness::kMostStepsPerSecond);
   RecordProperty("steps", steps);
   std::this_thread::sleep_for(Ms(300));
   const harness::Shot later = harness::TakeShot(s.x, s.place);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "harness/pad_file.h"
+#include "harness/walking.h"
 
 // Instrumented builds run the program many times slower.
 #if defined(__SANITIZE_ADDRESS__)
@@ -25,10 +26,8 @@ using Ms = std::chrono::milliseconds;
 constexpr int kFull = PadFile::kFull;
 constexpr unsigned kBack = PadFile::kBack;
 
-// From the start point at yaw -60 the forward step runs down the open row ix = 1 towards the wall
-// at y 1: 420 steps, almost seven seconds of walking.
-constexpr float kAlongTheRow = -60.0f;
-constexpr int kStepsAlike = 24;  // a cell's length: the picture after k and k + 24 steps is the same
+using harness::kAlongTheRow;
+using harness::kStepsAlike;
 
 void OpenAndTurn(ViewSession& s, const PadFile& pad, bool fullScreen) {
   ASSERT_NO_FATAL_FAILURE(s.Launch(320, 240, {pad.Env()}, VESTIGON_VIRTUAL_PAD_PROGRAM));
@@ -64,9 +63,9 @@ TEST(PadInTheWindow, TheLeftStickWalksAtTheTickRateTheRightTurnsAndTiltsAndBackE
   int steps = 0;
   ASSERT_TRUE(harness::StepsWalked(view, *walked.frame, start, kStepsAlike - 1, steps));
   const double perSecond = steps / heldSeconds;
-  EXPECT_LE(perSecond, 70.0);
+  EXPECT_LE(perSecond, harness::kMostStepsPerSecond);
   // An instrumented build may run below the tick rate: there it has only to walk.
-  EXPECT_GE(perSecond, kInstrumented ? 1.0 / heldSeconds : 50.0);
+  EXPECT_GE(perSecond, kInstrumented ? 1.0 / heldSeconds : harness::kFewestStepsPerSecond);
   RecordProperty("steps_per_second", static_cast<int>(perSecond));
 
   // Back held for a second ends as Escape does.

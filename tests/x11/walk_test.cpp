@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "harness/x_session.h"
+#include "harness/walking.h"
 #include "support/screen_text.h"
 
 namespace {
@@ -15,9 +16,7 @@ using harness::ViewSession;
 using harness::ViewState;
 using Ms = std::chrono::milliseconds;
 
-// From the start point at yaw -60 the forward step, along yaw - 30 = -90, runs down the open
-// row ix = 1 from y 18.5 towards the wall at y 1: 420 steps, almost seven seconds of walking.
-constexpr float kAlongTheRow = -60.0f;
+using harness::kAlongTheRow;
 constexpr int kStepsToTheWall = 420;
 
 // Opens the display full screen or windowed and turns the view along the open row; with
