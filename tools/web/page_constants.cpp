@@ -29,8 +29,9 @@ int main(int argc, char** argv) {
                "export const picture = { width: %d, height: %d };\n",
                kTitle, kQuestion, Answer::Yes, Answer::No, Answer::Cancel, Canvas::kWidth, Canvas::kHeight);
   // A is the question's alone: the game takes no button but Back.
-  std::fprintf(out, "export const standardPad = { mapping: \"%s\", a: 0, up: %d, down: %d, left: %d, right: %d };\n",
-               StandardPad::kMapping, StandardPad::Up, StandardPad::Down, StandardPad::Left, StandardPad::Right);
+  std::fprintf(out, "export const standardPad = { mapping: \"%s\", a: %d, up: %d, down: %d, left: %d, right: %d };\n",
+               StandardPad::kMapping, StandardPad::A, StandardPad::Up, StandardPad::Down, StandardPad::Left,
+               StandardPad::Right);
 #define VESTIGON_NAME(name, ...) " '" #name "',"
   std::fputs("export const programCalls = [" VESTIGON_PROGRAM_CALLS(VESTIGON_NAME) " ];\n", out);
   std::fputs("export const pageCallbacks = [" VESTIGON_PAGE_CALLBACKS(VESTIGON_NAME) " ];\n", out);

@@ -33,6 +33,7 @@ PadReading Merge(const PadReading& a, const PadReading& b);
 // A pad of the browsers' "standard" mapping: where its sticks' axes and its buttons are.
 namespace StandardPad {
 inline constexpr const char* kMapping = "standard";
+inline constexpr int32_t A = 0;  // on the page, it answers the question
 inline constexpr int32_t LeftX = 0;
 inline constexpr int32_t LeftY = 1;
 inline constexpr int32_t RightX = 2;
