@@ -110,7 +110,7 @@ TEST(Arm64Window, APointerMoveTurnsAndTiltsTheViewByTheDisplayPixelsMoved) {
 // number of steps.
 TEST(Arm64Window, HoldingWWalksWholeStepsAlongTheView) {
   using harness::kAlongTheRow;
-  constexpr int kStepsToTheWall = 420;
+  using harness::kStepsToTheWall;
   harness::HeadlessView view;
   ASSERT_TRUE(view.Ready());
   EmulatedSession s;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,10 +56,14 @@ class Mutter : public Compositor {
     width_ = width;
     height_ = height;
     // Xwayland's sockets go there; mutter refuses a directory others cannot write, as an X
-    // server made with a narrow umask may have left it. Every system makes it so at boot.
+    // server made with a narrow umask may have left it, and mutter 48 one that is missing, as in a
+    // fresh root where no X server ran yet. Every system makes it so at boot.
     struct stat unix{};
-    if (stat("/tmp/.X11-unix", &unix) == 0 && (unix.st_mode & 01777) != 01777 &&
-        chmod("/tmp/.X11-unix", 01777) != 0) {
+    if (stat("/tmp/.X11-unix", &unix) != 0 && mkdir("/tmp/.X11-unix", 01777) != 0 && errno != EEXIST) {
+      return Fail("/tmp/.X11-unix is missing and cannot be made");
+    }
+    if (stat("/tmp/.X11-unix", &unix) != 0 ||
+        ((unix.st_mode & 01777) != 01777 && chmod("/tmp/.X11-unix", 01777) != 0)) {
       return Fail("/tmp/.X11-unix is not writable by all, and cannot be made so");
     }
     char dir[] = "/tmp/vestigon_mutter_XXXXXX";

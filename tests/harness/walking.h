@@ -6,6 +6,7 @@ namespace harness {
 // From the start point at yaw -60 the forward step, along yaw - 30 = -90, runs down the open row
 // ix = 1 from y 18.5 towards the wall at y 1: 420 steps, almost seven seconds of walking.
 constexpr float kAlongTheRow = -60.0f;
+constexpr int kStepsToTheWall = 420;
 
 // A cell's length in steps: the picture after k and k + 24 steps down the row is the same, so a
 // picture tells a walk of fewer than 24 steps apart from none.

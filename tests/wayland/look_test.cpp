@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "harness/sway.h"
+#include "harness/walking.h"
 #include "support/screen_text.h"
 
 namespace {
@@ -28,10 +29,9 @@ struct Case {
 // Names the case in test lists and failure messages.
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
-// From the start point at yaw -60 (or that plus whole turns) the forward step, along yaw - 30,
-// runs down the open row towards the wall 420 steps away.
-constexpr float kAlongTheRow = -60.0f;
-constexpr int kStepsToTheWall = 420;
+// From the start point at yaw -60 (or that plus whole turns) down the open row.
+using harness::kAlongTheRow;
+using harness::kStepsToTheWall;
 
 // The program on a fresh compositor, its question answered, its display open.
 struct LookSession : harness::ProgramSession {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "harness/compositor.h"
+#include "harness/walking.h"
 #include "support/screen_text.h"
 
 namespace {
@@ -28,10 +29,9 @@ struct Case {
 std::string NameOf(const Case& c) { return std::string(harness::NameOf(c.compositor)) + harness::NameOf(c.session); }
 void PrintTo(const Case& c, std::ostream* out) { *out << NameOf(c); }
 
-// From the start point at yaw -60 (or that plus whole turns) the forward step runs down the open
-// row towards the wall 420 steps away.
-constexpr float kAlongTheRow = -60.0f;
-constexpr int kStepsToTheWall = 420;
+// From the start point at yaw -60 (or that plus whole turns) down the open row.
+using harness::kAlongTheRow;
+using harness::kStepsToTheWall;
 
 // The first full-screen frame: the display opens with its pointer placed in the middle.
 const ViewState kFirst{1.5f, 18.5f, -160.0f, -80.0f};
