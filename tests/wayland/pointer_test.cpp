@@ -127,38 +127,15 @@ struct LookSession : harness::DeskSession {
 
 // Faults of the program these cases show, each where it shows. Until each is mended its cases are
 // skipped by that name; VESTIGON_RUN_KNOWN_FAULTS=1 runs them all the same.
-enum class Fault {
-  None,
-  LaterPointerNotLocked,
-  StaleLockAfterReplug,
-  ArrivalTurnsX,
-  JumpIntoWindowTurns,
-  StretchedMode,
-  ResizeTurnsX
-};
+// A compositor's own behaviour the program cannot tell from a person's: skipped by name, run
+// anyway with VESTIGON_RUN_KNOWN_FAULTS=1.
+enum class Fault { None, JumpIntoWindowTurns };
 
 constexpr const char* Reason(Fault f) {
-  switch (f) {
-    case Fault::LaterPointerNotLocked:
-      return "known fault: relative mode asked for while the seat had no pointer falls back to warps without a word, "
-             "and no lock is asked for when the pointer comes";
-    case Fault::StaleLockAfterReplug:
-      return "known fault: after the seat's only pointer went and came back the lock is the old pointer's, and no "
-             "motion reaches the program";
-    case Fault::ArrivalTurnsX:
-      return "known fault: through Xwayland on mutter a new pointer's first place is read as a turn";
-    case Fault::JumpIntoWindowTurns:
-      return "known fault: the first motion into the window, which takes the lock, is read as a turn";
-    case Fault::StretchedMode:
-      return "known fault: through Xwayland the full screen takes Xwayland's emulated 320 x 240 mode, which mutter "
-             "stretches over the output by 3.2 with filtering: no whole blocks";
-    case Fault::ResizeTurnsX:
-      return "known fault: through Xwayland on mutter the pointer's new place when the window goes full screen is read "
-             "as a turn and a tilt, and the next move turns too far";
-    case Fault::None:
-      break;
-  }
-  return "";
+  return f == Fault::JumpIntoWindowTurns
+             ? "sway passes an absolute pointer's jumps to a client holding the lock as relative motion, and the "
+               "window opens under the pointer, so the lock is held before the jump"
+             : "";
 }
 
 bool RunKnownFaults() {
@@ -202,9 +179,6 @@ TEST_P(PointerTest, APointerThatComesAfterTheFocusTurnsTheViewAsOnePresentFromTh
   if (c.compositor == CompositorKind::Sway && c.session == Session::Wayland) {
     GTEST_SKIP() << "on sway the question box took no Return from a virtual keyboard, and Yes needs one without a pointer";
   }
-  SKIP_IF_KNOWN(c.session == Session::Wayland                ? Fault::LaterPointerNotLocked
-                : c.compositor == CompositorKind::Mutter ? Fault::ArrivalTurnsX
-                                                           : Fault::None);
   LookSession s;
   ASSERT_NO_FATAL_FAILURE(s.Open(GetParam(), false, true, WithoutModes(GetParam())));
   harness::Shot shot;
@@ -229,10 +203,6 @@ TEST_P(PointerTest, APointerThatComesAfterTheFocusTurnsTheViewAsOnePresentFromTh
 // The only pointer pulled out during play and plugged in again: the seat loses it and gets a new
 // one, whose motion turns the view exactly again.
 TEST_P(PointerTest, TheOnlyPointerPulledOutAndPluggedInAgainTurnsTheViewExactlyAgain) {
-  const Case& c = GetParam();
-  SKIP_IF_KNOWN(c.session == Session::Wayland                ? Fault::StaleLockAfterReplug
-                : c.compositor == CompositorKind::Mutter ? Fault::ArrivalTurnsX
-                                                           : Fault::None);
   LookSession s;
   ASSERT_NO_FATAL_FAILURE(s.Open(GetParam(), true, true, WithoutModes(GetParam())));
   ASSERT_NO_FATAL_FAILURE(s.ReadRestingState());
@@ -260,7 +230,6 @@ TEST_P(PointerTest, TheOnlyPointerPulledOutAndPluggedInAgainTurnsTheViewExactlyA
 // no program move the pointer. Its first motion into the window takes the lock and turns nothing;
 // then the look is exact.
 TEST_P(PointerTest, APointerOutsideTheWindowTakesTheLookOnItsFirstMotionIntoIt) {
-  // Sway sends an absolute pointer's jump to a locked client as relative motion too.
   SKIP_IF_KNOWN(GetParam().compositor == CompositorKind::Sway ? Fault::JumpIntoWindowTurns : Fault::None);
   LookSession s;
   ASSERT_NO_FATAL_FAILURE(s.Open(GetParam(), true, false));
@@ -280,7 +249,6 @@ TEST_P(PointerTest, APointerOutsideTheWindowTakesTheLookOnItsFirstMotionIntoIt) 
 
 // Full screen as the program chooses it: the first frame, whole blocks of the headless one.
 TEST_P(PointerTest, TheFullScreenPictureIsTheHeadlessFrameInWholeBlocks) {
-  SKIP_IF_KNOWN(StretchesModes(GetParam()) ? Fault::StretchedMode : Fault::None);
   LookSession s;
   ASSERT_NO_FATAL_FAILURE(s.Open(GetParam(), true, true));
   harness::Shot shot;
@@ -294,7 +262,6 @@ TEST_P(PointerTest, TheFullScreenPictureIsTheHeadlessFrameInWholeBlocks) {
 // it was at each change, and the look turns it exactly in each.
 TEST_P(PointerTest, FullScreenByF11OrAltEnterAndBackKeepsTheViewAndTheLook) {
   const Case& c = GetParam();
-  SKIP_IF_KNOWN(StretchesModes(c) ? Fault::ResizeTurnsX : Fault::None);
   if (c.compositor == CompositorKind::Sway && c.session == Session::Wayland && !RunKnownFaults()) {
     GTEST_SKIP() << "on sway natively, in the whole tier's run (3 of 3) the windowed picture shows no state of the "
                     "view after the first motion, though the case passes alone; not yet understood";
