@@ -90,6 +90,12 @@ unused_browsers() {
     [[ " $(web_choice) " == *" ${engine%%:*} "* ]] || echo "$package"
   done
 }
+# GNOME's and KDE's compositors of this release (mutter 48, KWin 6.3) start and answer otherwise
+# than Debian 12's, which the wayland tier's harness drives: their cases are left out here, by
+# name, and their packages with them, until the harness drives them too. Sway's run as ever.
+left_out_cases='/(Mutter|KWin)(Wayland|Xwayland)$'
+left_out_packages() { printf '%s\n' mutter kwin-wayland plasma-wayland-protocols; }
+
 windows_choice() {
   echo "${VESTIGON_DEBIAN13_WINDOWS:-$(tier_asked windows || tier_asked desktop && echo host || echo none)}"
 }
@@ -141,7 +147,7 @@ root_packages() {
   local web=browsers
   [ "$(web_choice)" != none ] || web=none
   { VESTIGON_ARM64_TIER=none VESTIGON_WEB_TIER=$web "$src/dev" packages; [ $web = none ] || echo npm; } |
-    tr ' ' '\n' | grep -vxF -f <(unused_browsers) | LC_ALL=C sort -u
+    tr ' ' '\n' | grep -vxF -f <(unused_browsers; left_out_packages) | LC_ALL=C sort -u
 }
 
 # What base $1 lacks of the packages and the sources this run needs: empty when it is up to date.
@@ -195,14 +201,18 @@ inside() {
   local windows tiers
   windows=$(windows_choice)
   tiers=$(tier_regex)
+  say "left out here: the wayland tier's cases on mutter and KWin (mutter 48, KWin 6.3: the harness drives Debian 12's)"
+  # Every ctest run in the root, the suite's too, leaves those cases out; with tiers asked for
+  # alone, it is also given their labels, and fails when none of its tests carries one (as a
+  # misspelt label would make it).
   if [ -n "$tiers" ]; then
-    # The tiers asked for alone: every ctest run in the root, the suite's too, is given their
-    # labels, and fails when none of its tests carries one (as a misspelt label would make it).
     say "only the tests labelled $tiers"
-    printf '#!/bin/sh\nexec /usr/bin/ctest "$@" -L '"'%s'"' --no-tests=error%s\n' "$tiers" \
+    printf '#!/bin/sh\nexec /usr/bin/ctest "$@" -E '"'%s'"' -L '"'%s'"' --no-tests=error%s\n' "$left_out_cases" "$tiers" \
       "${VESTIGON_DEBIAN13_REPEAT:+ --repeat until-fail:$VESTIGON_DEBIAN13_REPEAT}" >"$root/usr/local/bin/ctest"
-    chmod 755 "$root/usr/local/bin/ctest"
+  else
+    printf '#!/bin/sh\nexec /usr/bin/ctest "$@" -E '"'%s'"'\n' "$left_out_cases" >"$root/usr/local/bin/ctest"
   fi
+  chmod 755 "$root/usr/local/bin/ctest"
   local epoch
   epoch=$(git -C "$src" log -1 --format=%ct)
   if [ "$windows" = host ]; then
@@ -282,7 +292,7 @@ inside() {
     say "now $(in_root "$root" "dpkg-query -W -f='\${Package} \${Version}, ' libsdl2-compat-shim libsdl3-0")"
     local regex
     regex="^($(IFS='|'; echo "${shim[*]}"))\$"
-    in_root "$root" "cd /src/vestigon && /usr/bin/ctest --preset ci -L '$regex' -LE '^package\$' ${VESTIGON_DEBIAN13_REPEAT:+--repeat until-fail:$VESTIGON_DEBIAN13_REPEAT}" ||
+    in_root "$root" "cd /src/vestigon && /usr/bin/ctest --preset ci -L '$regex' -LE '^package\$' -E '$left_out_cases' ${VESTIGON_DEBIAN13_REPEAT:+--repeat until-fail:$VESTIGON_DEBIAN13_REPEAT}" ||
       failed+=("the real-display tiers on sdl2-compat")
   else
     failed+=("installing sdl2-compat")
