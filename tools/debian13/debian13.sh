@@ -93,7 +93,7 @@ unused_browsers() {
 # GNOME's and KDE's compositors of this release (mutter 48, KWin 6.3) start and answer otherwise
 # than Debian 12's, which the wayland tier's harness drives: their cases are left out here, by
 # name, and their packages with them, until the harness drives them too. Sway's run as ever.
-left_out_cases='/(Mutter|KWin)(Wayland|Xwayland)$'
+left_out_cases='/(Mutter|KWin)(Wayland|Xwayland)'
 left_out_packages() { printf '%s\n' mutter kwin-wayland plasma-wayland-protocols; }
 
 windows_choice() {
