@@ -3,12 +3,15 @@
 #include "harness/compositor.h"
 
 #include <fcntl.h>
+#include <glob.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -28,6 +31,110 @@ std::unique_ptr<Compositor> MakeCompositor(CompositorKind kind) {
     case CompositorKind::KWin: return MakeKWin();
   }
   return nullptr;
+}
+
+const std::vector<std::string> kSystemPath{"PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"};
+
+std::string FirstMatch(const std::string& pattern) {
+  glob_t found{};
+  std::string first;
+  if (glob(pattern.c_str(), 0, nullptr, &found) == 0 && found.gl_pathc > 0) first = found.gl_pathv[0];
+  globfree(&found);
+  return first;
+}
+
+const std::string SessionCompositor::kTellBus =
+    "echo \"$DBUS_SESSION_BUS_ADDRESS\" > \"$XDG_RUNTIME_DIR/bus.tmp\" && mv \"$XDG_RUNTIME_DIR/bus.tmp\" "
+    "\"$XDG_RUNTIME_DIR/bus\"; ";
+
+SessionCompositor::~SessionCompositor() {
+  if (pid_ > 0) {
+    kill(-pid_, SIGTERM);  // the session: its bus, the compositor and its Xwayland
+    WaitExit(pid_, 3000);
+    // The session's first process may end before the others do: whatever is left of its group.
+    WaitUntil([&] { return kill(-pid_, 0) != 0; }, 2000);
+    kill(-pid_, SIGKILL);
+  }
+  if (!dir_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+}
+
+bool SessionCompositor::MakeDirectories() {
+  std::string pattern = "/tmp/vestigon_" + name_ + "_XXXXXX";
+  if (!mkdtemp(pattern.data())) return Fail("cannot make a directory in /tmp");
+  dir_ = pattern;
+  runDir_ = dir_ + "/run";
+  if (mkdir(runDir_.c_str(), 0700) != 0) return Fail("cannot make " + title_ + "'s runtime directory");
+  return true;
+}
+
+bool SessionCompositor::StartSession(const std::string& script, const std::vector<std::string>& args,
+                                     const std::vector<std::string>& env) {
+  std::vector<std::string> argv{"dbus-run-session", "--", "sh", "-c", script};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> vars = kSystemPath;
+  vars.insert(vars.end(), {"HOME=" + dir_, "XDG_RUNTIME_DIR=" + runDir_, "XDG_CONFIG_HOME=" + dir_ + "/config",
+                           "XDG_STATE_HOME=" + dir_ + "/state"});
+  vars.insert(vars.end(), env.begin(), env.end());
+  pid_ = Spawn(argv, vars, true, dir_ + "/" + name_ + ".log");
+  return pid_ > 0 || Fail("cannot start " + title_);
+}
+
+bool SessionCompositor::ReadBus() {
+  std::ifstream bus(runDir_ + "/bus");
+  std::getline(bus, busAddress_);
+  return !busAddress_.empty();
+}
+
+bool SessionCompositor::HasSocket() const {
+  struct stat s{};
+  return stat((runDir_ + "/" + waylandDisplay_).c_str(), &s) == 0;
+}
+
+bool SessionCompositor::WaitForXwayland() {
+  if (WaitUntil([&] {
+        const auto r = Run({"xhost"}, ClientEnvironment({"DISPLAY=" + xDisplay_}), 2000);
+        return r && r->first == 0;
+      })) {
+    return true;
+  }
+  return Fail(title_ + "'s Xwayland " + xDisplay_ + " never answered");
+}
+
+bool SessionCompositor::WaitForBackground() {
+  return WaitUntil([&] { return (background_ = Screenshot({0, 0, width_, height_})).has_value(); });
+}
+
+std::optional<Image> SessionCompositor::CropShot(const std::string& path, const Rect& r) const {
+  const auto whole = ReadPpmImage(path);
+  if (!whole) return std::nullopt;
+  Image part = Crop(*whole, r);
+  if (part.pixels.empty()) return std::nullopt;
+  return part;
+}
+
+std::vector<std::string> SessionCompositor::ClientEnvironment(const std::vector<std::string>& add) const {
+  std::vector<std::string> vars{"WAYLAND_DISPLAY=" + waylandDisplay_, "XDG_RUNTIME_DIR=" + runDir_,
+                                "DBUS_SESSION_BUS_ADDRESS=" + busAddress_};
+  if (!xAuthority_.empty()) vars.push_back("XAUTHORITY=" + xAuthority_);
+  vars.insert(vars.end(), add.begin(), add.end());
+  std::vector<std::string> drop{"DISPLAY",         "WAYLAND_DISPLAY",          "XDG_RUNTIME_DIR", "SWAYSOCK",
+                                "SDL_VIDEODRIVER", "DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY"};
+  for (const auto& a : add) drop.push_back(a.substr(0, a.find('=')));
+  return Environment(drop, vars);
+}
+
+std::optional<Placement> SessionCompositor::FindPicture() const {
+  const auto screen = Screenshot({0, 0, width_, height_});
+  return screen ? FindPictureOn(*screen) : std::nullopt;
+}
+
+std::optional<Rect> SessionCompositor::FindQuestionBox() const {
+  const auto screen = Screenshot({0, 0, width_, height_});
+  if (!screen || !background_) return std::nullopt;
+  return FindChange(*screen, *background_, least_);
 }
 
 bool LineTool::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {

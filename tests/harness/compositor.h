@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness/image.h"
@@ -93,6 +96,73 @@ class Compositor {
   int width_ = 0;
   int height_ = 0;
 };
+
+// A compositor started in a session of its own: a directory for its files with its runtime dir
+// inside, and dbus-run-session's process group holding the bus, the compositor and its Xwayland.
+// What mutter and KWin do alike; each says how it starts and how its input and pictures come.
+class SessionCompositor : public Compositor {
+ public:
+  ~SessionCompositor() override;
+
+  const std::string& Failure() const override { return failure_; }
+  std::string Log() const override { return ReadText(dir_ + "/" + name_ + ".log"); }
+  void Kill() const override {
+    if (pid_ > 0) kill(-pid_, SIGKILL);
+  }
+  const std::string& WaylandDisplay() const override { return waylandDisplay_; }
+  const std::string& XDisplay() const override { return xDisplay_; }
+  std::vector<std::string> ClientEnvironment(const std::vector<std::string>& add = {}) const override;
+
+  std::optional<Placement> FindPicture() const override;
+  std::optional<Rect> FindQuestionBox() const override;
+
+ protected:
+  // `name` names the directory and the log, `title` the messages; `least` is how far the question
+  // box's pixels stand from the empty desktop (FindChange).
+  SessionCompositor(std::string name, std::string title, int least)
+      : name_(std::move(name)), title_(std::move(title)), least_(least) {}
+
+  bool Fail(const std::string& why) {
+    failure_ = why;
+    return false;
+  }
+  // The session's directory and runtime dir, made fresh.
+  bool MakeDirectories();
+  // Starts `sh -c script args...` in a session bus, with the system PATH, the directories and
+  // `env`. The script should begin with kTellBus.
+  bool StartSession(const std::string& script, const std::vector<std::string>& args,
+                    const std::vector<std::string>& env);
+  // The bus address the session's script wrote; false until it has.
+  bool ReadBus();
+  bool HasSocket() const;
+  // Until a client gets an answer from Xwayland.
+  bool WaitForXwayland();
+  // Until a whole screenshot comes: the empty desktop, kept.
+  bool WaitForBackground();
+  // The whole screen the tool wrote to `path`, cut to `r`.
+  std::optional<Image> CropShot(const std::string& path, const Rect& r) const;
+
+  // The start of a session's script: the bus address told through a file in the runtime dir.
+  static const std::string kTellBus;
+
+  pid_t pid_ = -1;
+  std::string name_;
+  std::string title_;
+  int least_;
+  std::string failure_;
+  std::string dir_;
+  std::string runDir_;
+  std::string busAddress_;
+  std::string waylandDisplay_;
+  std::string xDisplay_;
+  std::string xAuthority_;  // none where Xwayland lets the user's own clients in by their uid
+  std::optional<Image> background_;
+};
+
+// The first path that matches the glob pattern; empty when none does.
+std::string FirstMatch(const std::string& pattern);
+// The system's own PATH, for what a test starts with no environment of its own.
+extern const std::vector<std::string> kSystemPath;
 
 std::unique_ptr<Compositor> MakeCompositor(CompositorKind kind);
 

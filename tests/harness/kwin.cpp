@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <thread>
 
 #include "harness/compositor.h"
@@ -17,29 +16,19 @@
 namespace harness {
 namespace {
 
-const std::vector<std::string> kSystemPath{"PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"};
-
 // Fake input takes evdev key codes: the keys the tests type, by their X keysym names.
 const std::map<std::string, int> kKeyCodes{
     {"Escape", 1},   {"Tab", 15},      {"Return", 28}, {"Control_L", 29}, {"a", 30},     {"s", 31},
     {"d", 32},       {"Shift_L", 42},  {"w", 17},      {"Alt_L", 56},     {"space", 57}, {"F11", 87},
 };
 
-class KWin : public Compositor {
+class KWin : public SessionCompositor {
  public:
+  // No shadow on an undecorated box; its dark grey is close to the black desktop.
+  KWin() : SessionCompositor("kwin", "KWin", 8) {}
   ~KWin() override {
     pointer_.End();
     shots_.End();
-    if (pid_ > 0) {
-      kill(-pid_, SIGTERM);  // the session: its bus, KWin and its Xwayland
-      WaitExit(pid_, 3000);
-      WaitUntil([&] { return kill(-pid_, 0) != 0; }, 2000);
-      kill(-pid_, SIGKILL);
-    }
-    if (!dir_.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(dir_, ignored);
-    }
   }
 
   bool Start(int width, int height) override {
@@ -48,11 +37,7 @@ class KWin : public Compositor {
     if (std::string(VESTIGON_FAKE_INPUT_TOOL).empty()) {
       return Fail("no fake-input client: the build found no fake-input.xml (package plasma-wayland-protocols)");
     }
-    char dir[] = "/tmp/vestigon_kwin_XXXXXX";
-    if (!mkdtemp(dir)) return Fail("cannot make a directory in /tmp");
-    dir_ = dir;
-    runDir_ = dir_ + "/run";
-    if (mkdir(runDir_.c_str(), 0700) != 0) return Fail("cannot make KWin's runtime directory");
+    if (!MakeDirectories()) return false;
     // Debian's binary carries a file capability that a container's bounding set may lack, and then
     // it cannot start; a copy carries none. Its Qt platform plugin wants the name kwin_wayland.
     const std::string binary = dir_ + "/kwin_wayland";
@@ -67,87 +52,40 @@ class KWin : public Compositor {
                 "\"$XDG_RUNTIME_DIR/x\"\nexec sleep 100000\n";
     }
     if (chmod(child.c_str(), 0755) != 0) return Fail("cannot write " + child);
-    waylandDisplay_ = "vestigon-kwin";
-    const std::string script =
-        "echo \"$DBUS_SESSION_BUS_ADDRESS\" > \"$XDG_RUNTIME_DIR/bus.tmp\" && mv \"$XDG_RUNTIME_DIR/bus.tmp\" "
-        "\"$XDG_RUNTIME_DIR/bus\"; exec \"$0\" --virtual --width " +
-        std::to_string(width) + " --height " + std::to_string(height) + " --socket " + waylandDisplay_ +
-        " --xwayland \"$1\"";
-    std::vector<std::string> env = kSystemPath;
-    env.insert(env.end(), {"HOME=" + dir_, "XDG_RUNTIME_DIR=" + runDir_, "XDG_CONFIG_HOME=" + dir_ + "/config",
-                           "XDG_STATE_HOME=" + dir_ + "/state", "XDG_CACHE_HOME=" + dir_ + "/cache",
-                           "KWIN_WAYLAND_NO_PERMISSION_CHECKS=1", "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1"});
-    pid_ = Spawn({"dbus-run-session", "--", "sh", "-c", script, binary, child}, env, true, dir_ + "/kwin.log");
-    if (pid_ <= 0) return Fail("cannot start KWin");
+    waylandDisplay_ = "vestigon-kwin";  // its Xwayland lets the user's own clients in by their uid: no authority file
+    const std::string script = kTellBus + "exec \"$0\" --virtual --width " + std::to_string(width) + " --height " +
+                               std::to_string(height) + " --socket " + waylandDisplay_ + " --xwayland \"$1\"";
+    if (!StartSession(script, {binary, child},
+                      {"XDG_CACHE_HOME=" + dir_ + "/cache", "KWIN_WAYLAND_NO_PERMISSION_CHECKS=1",
+                       "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1"})) {
+      return false;
+    }
     const bool up = WaitUntil(
         [&] {
           if (WaitExit(pid_, 0)) return true;
-          std::ifstream bus(runDir_ + "/bus");
-          std::getline(bus, busAddress_);
+          const bool bus = ReadBus();
           std::ifstream x(runDir_ + "/x");
           std::getline(x, xDisplay_);
-          struct stat s{};
-          return !busAddress_.empty() && !xDisplay_.empty() && stat((runDir_ + "/" + waylandDisplay_).c_str(), &s) == 0;
+          return bus && !xDisplay_.empty() && HasSocket();
         },
         2 * kWaitMs);
     if (!up || WaitExit(pid_, 0)) return Fail("KWin did not come up with its socket and Xwayland:\n" + Log());
-    if (!WaitUntil([&] {
-          const auto r = Run({"xhost"}, ClientEnvironment({"DISPLAY=" + xDisplay_}), 2000);
-          return r && r->first == 0;
-        })) {
-      return Fail("KWin's Xwayland " + xDisplay_ + " never answered");
-    }
+    if (!WaitForXwayland()) return false;
     if (!shots_.Start({"/usr/bin/python3", VESTIGON_SCREENSHOT_TOOL}, ClientEnvironment({}))) {
       return Fail("the screenshot tool did not start:\n" + Log());
     }
-    if (!WaitUntil([&] { return (background_ = Screenshot({0, 0, width, height})).has_value(); })) {
-      return Fail("KWin gave no screenshot:\n" + Log());
-    }
+    if (!WaitForBackground()) return Fail("KWin gave no screenshot:\n" + Log());
     return true;
   }
 
-  const std::string& Failure() const override { return failure_; }
-  std::string Log() const override { return ReadText(dir_ + "/kwin.log"); }
-  void Kill() const override {
-    if (pid_ > 0) kill(-pid_, SIGKILL);
-  }
   CompositorKind Kind() const override { return CompositorKind::KWin; }
-  const std::string& WaylandDisplay() const override { return waylandDisplay_; }
-  const std::string& XDisplay() const override { return xDisplay_; }
-
-  std::vector<std::string> ClientEnvironment(const std::vector<std::string>& add) const override {
-    std::vector<std::string> vars{"WAYLAND_DISPLAY=" + waylandDisplay_, "XDG_RUNTIME_DIR=" + runDir_,
-                                  "DBUS_SESSION_BUS_ADDRESS=" + busAddress_};
-    vars.insert(vars.end(), add.begin(), add.end());
-    // KWin's Xwayland lets the user's own clients in by their uid: no authority file.
-    std::vector<std::string> drop{"DISPLAY",         "WAYLAND_DISPLAY",          "XDG_RUNTIME_DIR", "SWAYSOCK",
-                                  "SDL_VIDEODRIVER", "DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY"};
-    for (const auto& a : add) drop.push_back(a.substr(0, a.find('=')));
-    return Environment(drop, vars);
-  }
 
   std::optional<Image> Screenshot(const Rect& r) const override {
     const std::string path = dir_ + "/shot.ppm";
     if (shots_.Send("shot " + path + " " + std::to_string(width_) + " " + std::to_string(height_)) != "ok") {
       return std::nullopt;
     }
-    const auto whole = ReadPpmImage(path);
-    if (!whole) return std::nullopt;
-    Image part = Crop(*whole, r);
-    if (part.pixels.empty()) return std::nullopt;
-    return part;
-  }
-
-  std::optional<Placement> FindPicture() const override {
-    const auto screen = Screenshot({0, 0, width_, height_});
-    return screen ? FindPictureOn(*screen) : std::nullopt;
-  }
-
-  std::optional<Rect> FindQuestionBox() const override {
-    const auto screen = Screenshot({0, 0, width_, height_});
-    if (!screen || !background_) return std::nullopt;
-    // No shadow on an undecorated box; its dark grey is close to the black desktop.
-    return FindChange(*screen, *background_, 8);
+    return CropShot(path, r);
   }
 
   // Every fake-input device is a pointer and a keyboard at once: with the pointer plugged in its
@@ -198,19 +136,6 @@ class KWin : public Compositor {
     return pointer_.Send(step) == "ok";
   }
 
-  bool Fail(const std::string& why) {
-    failure_ = why;
-    return false;
-  }
-
-  pid_t pid_ = -1;
-  std::string failure_;
-  std::string dir_;
-  std::string runDir_;
-  std::string busAddress_;
-  std::string waylandDisplay_;
-  std::string xDisplay_;
-  std::optional<Image> background_;
   mutable LineTool shots_;
   LineTool pointer_;
 };

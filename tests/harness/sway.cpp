@@ -100,16 +100,6 @@ bool MakeBlankCursorTheme(const std::string& dir) {
   return true;
 }
 
-std::string FirstMatch(const std::string& pattern) {
-  glob_t found{};
-  std::string first;
-  if (glob(pattern.c_str(), 0, nullptr, &found) == 0 && found.gl_pathc > 0) first = found.gl_pathv[0];
-  globfree(&found);
-  return first;
-}
-
-const std::vector<std::string> kSystemPath{"PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"};
-
 }  // namespace
 
 std::vector<View> ViewsInTree(const std::string& json) {
