@@ -137,7 +137,7 @@ std::optional<Rect> SessionCompositor::FindQuestionBox() const {
   return FindChange(*screen, *background_, least_);
 }
 
-bool LineTool::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+bool LineTool::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool readyLine) {
   int toTool[2];
   int fromTool[2];
   if (pipe2(toTool, O_CLOEXEC) != 0) return false;
@@ -162,7 +162,7 @@ bool LineTool::Start(const std::vector<std::string>& argv, const std::vector<std
   close(fromTool[1]);
   in_ = toTool[1];
   out_ = fromTool[0];
-  if (pid_ > 0 && ReadAnswer().rfind("ok", 0) == 0) return true;
+  if (pid_ > 0 && (!readyLine || ReadAnswer().rfind("ok", 0) == 0)) return true;
   End();
   return false;
 }

@@ -183,7 +183,8 @@ class LineTool {
   LineTool& operator=(const LineTool&) = delete;
   ~LineTool() { End(); }
 
-  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+  // With `readyLine`, the tool says "ok" once it is ready, and Start waits for it.
+  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool readyLine = true);
   void End();
   bool Running() const { return pid_ > 0; }
   // The step's answer; "ok" when it is done.

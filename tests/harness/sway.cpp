@@ -309,56 +309,14 @@ Shot TakeShot(const Sway& sway, const Placement& p) {
   return image ? Downsample(*image, p.pixelScale) : Shot{};
 }
 
-Pointer::~Pointer() {
-  if (in_ >= 0) close(in_);  // end of input ends it
-  if (out_ >= 0) close(out_);
-  if (pid_ > 0 && !WaitExit(pid_, 2000)) harness::Stop(pid_, SIGKILL, 1000);
-}
-
 bool Pointer::Start(const Sway& sway) {
   layoutWidth_ = sway.Options().width / sway.Options().scale;
   layoutHeight_ = sway.Options().height / sway.Options().scale;
-  int toTool[2];
-  int fromTool[2];
-  if (pipe2(toTool, O_CLOEXEC) != 0) return false;
-  if (pipe2(fromTool, O_CLOEXEC) != 0) {
-    close(toTool[0]);
-    close(toTool[1]);
-    return false;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, toTool[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, fromTool[1], 1);
-  const std::vector<std::string> env = sway.ClientEnvironment();
-  std::vector<char*> envp;
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(VESTIGON_POINTER_TOOL), const_cast<char*>("-"), nullptr};
-  if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  close(toTool[0]);
-  close(fromTool[1]);
-  in_ = toTool[1];
-  out_ = fromTool[0];
-  return pid_ > 0;
+  // From standard input the tool says nothing until its first step.
+  return tool_.Start({VESTIGON_POINTER_TOOL, "-"}, sway.ClientEnvironment(), false);
 }
 
-bool Pointer::Send(const std::string& step) {
-  const std::string line = step + "\n";
-  if (write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return false;
-  std::string answer;
-  pollfd p{out_, POLLIN, 0};
-  const auto end = Clock::now() + std::chrono::milliseconds(kWaitMs);
-  while (answer.find('\n') == std::string::npos && Clock::now() < end) {
-    if (poll(&p, 1, 100) <= 0) continue;
-    char c[64];
-    const ssize_t n = read(out_, c, sizeof c);
-    if (n <= 0) return false;
-    answer.append(c, static_cast<size_t>(n));
-  }
-  return answer == "ok\n";
-}
+bool Pointer::Send(const std::string& step) { return tool_.Send(step) == "ok"; }
 
 bool Pointer::MoveTo(int x, int y) {
   return Send("to " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(layoutWidth_) + " " +

@@ -115,11 +115,6 @@ Shot TakeShot(const Sway& sway, const Placement& p);
 // would take the pointer away from the clients each time.
 class Pointer {
  public:
-  Pointer() = default;
-  Pointer(const Pointer&) = delete;
-  Pointer& operator=(const Pointer&) = delete;
-  ~Pointer();
-
   bool Start(const Sway& sway);
 
   // Sends one step and waits for the tool's word that the compositor has it.
@@ -133,9 +128,7 @@ class Pointer {
   bool ClickAt(int x, int y) { return MoveTo(x + 1, y) && MoveTo(x, y) && Send("down") && Send("sleep 50") && Send("up"); }
 
  private:
-  pid_t pid_ = -1;
-  int in_ = -1;
-  int out_ = -1;
+  LineTool tool_;
   int layoutWidth_ = 0;
   int layoutHeight_ = 0;
 };
